@@ -1,0 +1,299 @@
+#include "engine/classify.h"
+
+#include <array>
+
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+using platform::Trim;
+
+// A keyword preceded by one of these is part of something else: a longer name, a member after
+// ".", a compiler directive after "#".
+bool BlocksWordStart(unsigned char c) { return IsWordChar(c) || c == '.' || c == '#'; }
+
+// Whether `kw` found at `pos` of `s` stands as a whole word.
+bool WholeWordAt(std::string_view s, std::size_t pos, std::string_view kw) {
+    if (kw.front() != ' ' && pos > 0 && BlocksWordStart(static_cast<unsigned char>(s[pos - 1]))) return false;
+    const std::size_t end = pos + kw.size();
+    if (kw.back() != ' ' && end < s.size() && IsWordChar(static_cast<unsigned char>(s[end]))) return false;
+    return true;
+}
+
+// Removes every occurrence of `kw` (exact case), left to right as the original Replace does; with
+// `words` only the occurrences that stand as whole words.
+void RemoveAll(std::string& s, std::string_view kw, bool words) {
+    std::size_t pos = s.find(kw);
+    if (pos == std::string::npos) return;
+    std::string out;
+    out.reserve(s.size());
+    std::size_t from = 0;
+    while (pos != std::string::npos) {
+        if (!words || WholeWordAt(s, pos, kw)) {
+            out.append(s, from, pos - from);
+            from = pos + kw.size();
+            pos = s.find(kw, from);
+        } else {
+            pos = s.find(kw, pos + 1);
+        }
+    }
+    out.append(s, from, std::string::npos);
+    s.swap(out);
+}
+
+// Case-insensitive containment on a folded copy; with `words` only as a whole word.
+bool ContainsFolded(std::string_view folded, std::string_view kwFolded, bool words) {
+    std::size_t pos = folded.find(kwFolded);
+    while (pos != std::string_view::npos) {
+        if (!words || WholeWordAt(folded, pos, kwFolded)) return true;
+        pos = folded.find(kwFolded, pos + 1);
+    }
+    return false;
+}
+
+void TrimInPlace(std::string& s) {
+    const std::string_view t = Trim(s);
+    if (t.size() != s.size()) s = std::string(t);
+}
+
+constexpr std::array<std::string_view, 4> kExitWords = {"exit function", "exit sub", "exit property", "redim "};
+constexpr std::array<std::string_view, 16> kInterestWords = {
+    "private ",  "public ",  "sub ",    "function ",    "declare ",  "dim ",      "const ",       "static ",
+    "property ", "end sub",  "end property", "end function", "end type", "end enum", "withevents ", "global "};
+
+std::int32_t LineType(std::string& s, bool words) {
+    const std::string folded = platform::Fold(s);
+    for (auto kw : kExitWords)
+        if (ContainsFolded(folded, kw, words)) return 0;
+    bool interest = false;
+    for (auto kw : kInterestWords)
+        if (ContainsFolded(folded, kw, words)) {
+            interest = true;
+            break;
+        }
+    if (!interest) return 0;
+
+    std::int32_t m = 0;
+    std::size_t len = s.size();
+    // Each step: remove the keyword, trim when the step says so, apply its bits when the length
+    // changed (a change by the trim alone counts too).
+    auto step = [&](std::string_view kw, bool trim) {
+        RemoveAll(s, kw, words);
+        if (trim) TrimInPlace(s);
+        if (s.size() == len) return false;
+        len = s.size();
+        return true;
+    };
+
+    RemoveAll(s, "End Sub", words);
+    RemoveAll(s, "End Function", words);
+    RemoveAll(s, "End Property", words);
+    m = mask::kPrivate;
+    if (s.size() != len) {
+        m = mask::kEndProcedure | mask::kPrivate;
+        len = s.size();
+    }
+    if (step("Private ", false)) m |= mask::kPrivate;
+    if (step("Public ", false)) m = (m & ~mask::kPrivate) | mask::kPublic;
+    if (step("Global ", false)) m = (m & ~mask::kPrivate) | mask::kPublic;
+    if (step("Sub ", false)) m |= mask::kSub;
+    if (step("Function ", true)) m |= mask::kFunction;
+    if (step("Declare ", true)) m |= mask::kDeclareBits;
+    if (step("Dim ", true)) m |= mask::kDefinition | mask::kDim;
+    if (step("Const ", true)) m |= mask::kDefinition | mask::kConst;
+    if (step("Property ", true)) m |= mask::kProperty;
+    if (step(" Let ", true)) m |= mask::kLet;
+    if (step(" Get ", true)) m |= mask::kGet;
+    if (step(" Get ", true)) m |= mask::kGet;
+    if (step("WithEvents ", true)) m |= mask::kWithEvents | mask::kSub;
+    if (step("End Enum", true)) m |= mask::kEndEnum | mask::kDefinition;
+    if (step("End Type", true)) m |= mask::kEndType | mask::kDefinition;
+    return m;
+}
+
+// Quick test on the words of a code text: could any keyword of interest stand in it? Most body
+// lines hold none, and are answered without the keyword steps.
+bool MayHoldKeyword(std::string_view code) {
+    static constexpr std::array<std::string_view, 12> kWords = {
+        "private", "public", "sub",      "function", "declare",    "dim",
+        "const",   "static", "property", "end",      "withevents", "global"};
+    std::size_t i = 0;
+    const std::size_t n = code.size();
+    while (i < n) {
+        if (!IsWordChar(static_cast<unsigned char>(code[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < n && IsWordChar(static_cast<unsigned char>(code[j]))) ++j;
+        const std::size_t len = j - i;
+        if (len >= 3 && len <= 10) {
+            char buf[10];
+            for (std::size_t k = 0; k < len; ++k) buf[k] = static_cast<char>(platform::FoldByte(code[i + k]));
+            const std::string_view w(buf, len);
+            for (auto kw : kWords)
+                if (kw == w) return true;
+        }
+        i = j;
+    }
+    return false;
+}
+
+// At module level, "Private x As Long", "Public x As Long" and "Global x As Long" declare
+// variables just as "Dim x As Long" does (but not "Private Type", "Public Enum", "Public Event").
+bool IsScopeVariableDeclaration(std::string_view code) {
+    const std::size_t blank = code.find(' ');
+    if (blank == std::string_view::npos) return false;
+    const std::string_view scope = code.substr(0, blank);
+    if (scope != "Private" && scope != "Public" && scope != "Global") return false;
+    std::string_view rest = platform::LTrim(code.substr(blank));
+    const std::string_view word = rest.substr(0, rest.find_first_of(" (,"));
+    if (word.empty()) return false;
+    static constexpr std::array<std::string_view, 6> kNotVariables = {"Type", "Enum", "Event", "Implements",
+                                                                      "Friend", "Static"};
+    for (auto w : kNotVariables)
+        if (w == word) return false;
+    return true;
+}
+
+}  // namespace
+
+std::int32_t GetLineType(std::string& statement) { return LineType(statement, false); }
+
+std::int32_t GetCodeLineType(std::string code) {
+    if (!MayHoldKeyword(code)) return 0;
+    return LineType(code, true);
+}
+
+std::string StatementCode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    bool atStart = true;  // at the start of a statement (line start, or after ":")
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        if (c == '"') {
+            out += "\"\"";
+            ++i;
+            while (i < n) {
+                if (s[i] == '"') {
+                    if (i + 1 < n && s[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            atStart = false;
+            continue;
+        }
+        if (c == '\'') break;
+        if (atStart && (c == 'R' || c == 'r') && i + 3 <= n && platform::IEquals(s.substr(i, 3), "rem") &&
+            (i + 3 == n || s[i + 3] == ' ' || s[i + 3] == '\t'))
+            break;
+        if (c == ':')
+            atStart = true;
+        else if (c != ' ' && c != '\t')
+            atStart = false;
+        out += c;
+        ++i;
+    }
+    const std::string_view t = Trim(out);
+    return std::string(t);
+}
+
+bool IsContinuedLine(std::string_view line) {
+    const std::string_view t = Trim(line);
+    return t.size() >= 2 && t.substr(t.size() - 2) == " _";
+}
+
+namespace {
+std::string_view PieceOf(std::string_view line) {
+    std::string_view t = Trim(line);
+    if (t.size() >= 2 && t.substr(t.size() - 2) == " _") t = platform::RTrim(t.substr(0, t.size() - 2));
+    return t;
+}
+}  // namespace
+
+std::string GetLogicalLine(const std::vector<std::string>& lines, LineIndex index, LineIndex& first, int direction) {
+    first = index;
+    const auto n = static_cast<LineIndex>(lines.size());
+    if (index < 0 || index >= n) return {};
+    if (Trim(lines[index]).empty()) {
+        first = index + direction;
+        return {};
+    }
+    LineIndex from = index, to = index;
+    if (direction < 0) {
+        while (from > 0 && IsContinuedLine(lines[from - 1])) --from;
+        first = from;
+    } else {
+        while (to + 1 < n && IsContinuedLine(lines[to])) ++to;
+        first = to;
+    }
+    if (from == to) return std::string(PieceOf(lines[index]));
+    std::string c;
+    for (LineIndex k = from; k <= to; ++k) {
+        const std::string_view piece = PieceOf(lines[k]);
+        if (piece.empty()) continue;
+        if (!c.empty()) c += ' ';
+        c += piece;
+    }
+    return c;
+}
+
+std::int32_t ClassifyLine(ProcedureList& procs, const std::vector<std::string>& lines, LineIndex& index,
+                          std::int32_t& record, std::string& statement, ClassifierState& state) {
+    if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) return 0;
+    const std::string_view t = Trim(lines[index]);
+    if (t.empty() || t.front() == '\'') return 0;
+
+    LineIndex first = index;
+    statement = GetLogicalLine(lines, index, first, -1);
+    const std::string code = StatementCode(statement);
+    std::int32_t m = GetCodeLineType(code);
+    if (!state.InProcedure && (m & ~(mask::kPrivate | mask::kPublic)) == 0 && m != 0 &&
+        IsScopeVariableDeclaration(code))
+        m |= mask::kDefinition | mask::kDim;
+    const bool checkable = (m & mask::kDeclareBits) == 0;
+
+    if (m & mask::kEndProcedure) {
+        record = static_cast<std::int32_t>(procs.size());
+        procs.emplace_back();
+        state.InProcedure = true;
+        procs[record].pFuncLineEnd = index;
+        procs[record].pProcType = m;
+    }
+    if (state.InProcedure && mask::IsHeader(m) && record >= 0 && static_cast<std::size_t>(record) < procs.size()) {
+        clsProcedures& p = procs[record];
+        p.pProcType = m;
+        p.pChecked = checkable;
+        p.pStart = index;
+        if (!(m & mask::kDefinition) && !(m & mask::kEndProcedure)) p.pFuncLineStart = index;
+        if (m & mask::kEndProcedure) p.pFuncLineEnd = index;
+    }
+    index = first;
+    return m;
+}
+
+std::string StripProcedureKeywords(std::string_view header) {
+    static constexpr std::array<std::string_view, 11> kKeywords = {
+        "Public ", "Private ", "Friend ", "Static ", "Sub ", "Function ", "Declare ", "Property ", "Let ", "Get ",
+        "Set "};
+    std::string s(header);
+    for (auto kw : kKeywords) RemoveAll(s, kw, true);
+    return std::string(Trim(s));
+}
+
+std::string GetProcedureType(std::int32_t m) {
+    if (m & mask::kFunction) return "Function";
+    if (m & mask::kSub) return "Sub";
+    if (m & mask::kProperty) return "Property";
+    return {};
+}
+
+}  // namespace engine

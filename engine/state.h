@@ -1,0 +1,69 @@
+// The tool window's per-load state as a plain object that the window owns and the engine's
+// commands read and write: the project path and folders, the project model, the project tree and
+// the cross reference's tree with the arrays of their nodes, and the rewrite settings. Nothing here
+// knows of widgets; the window shows the trees and copies its controls' values in and out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/model.h"
+#include "engine/tree.h"
+
+namespace engine {
+
+struct ToolState {
+    // ---- the project path box and what a load derives from it (native paths, "/") ----------
+    std::string txtProject;        // text of the path box: the .vbp or .vbg to load
+    std::string ProjectPath;       // txtProject at the last load
+    std::string ProjectFolder;     // ProjectPath up to and including its last "/" ("" when none)
+    std::string ProjectFileTitle;  // ProjectPath after its last "/"
+    // Listed folder part of the project read last (a group member's "Sub\"; "" for a single
+    // project). The folder of every project read is in model.Projects.
+    std::string ProjectSubFolder;
+
+    // ---- the project model and the two trees --------------------------------------------------
+    ProjectModel model;
+    Tree treProject;   // "App Functions": projects, kinds, files, procedures with check boxes
+    Tree treRoutines;  // "Called Routines": built by the cross reference
+
+    // Nodes of treProject: element 0 the root; elements 1..N the member projects of a group.
+    std::vector<NodeId> ProjectNodes;
+    // The "Modules", "Forms", "Classes" nodes of each project, indexed like ProjectNodes (element 0
+    // for a single project, 1..N for a group).
+    std::vector<NodeId> ModuleFolderNodes, FormFolderNodes, ClassFolderNodes;
+    std::vector<NodeId> FileNodes;  // file nodes of all projects, in creation order
+
+    // ---- flags of the window ----------------------------------------------------------------
+    bool LoadBusy = false;         // a LoadProject is running (a second one is turned away)
+    bool ProjectChanged = false;   // the tool project differs from its file
+    bool UndoAvailable = false;    // a committed change can be undone
+    bool RoutinesMatched = false;  // treRoutines is built (cleared by every load)
+    bool PrintEnabled = true;      // the report boxes reached a printer
+
+    // ---- rewrite settings (line numbering, Add Code, commit) -----------------------------------
+    std::int16_t RunMode = 0;        // 0 add code (tree-checked files), 1 line numbers, 2 removal
+    std::int16_t LineIncrement = 10;        // 10, 20, 30, 40, 50 or 100
+    std::int16_t ResequenceIndex = 0;       // 0 whole project, 1 per file, 2 per procedure
+    std::int16_t LineIncrementIndex = 0;    // checked item of the increment menu
+    std::vector<std::string> SelectedPreCode, SelectedPostCode;    // snippet names, list order
+    std::vector<std::string> AvailablePreCode, AvailablePostCode;
+    std::string DllReferenceLine;  // the library's Reference= line for a .vbp
+
+    // ---- log paths as the library returned them ---------------------------------------------
+    std::string LogPath, ErrorLogPath, DebugLogPath;
+
+    std::vector<NodeId>& FolderNodes(FileKind kind);
+};
+
+inline std::vector<NodeId>& ToolState::FolderNodes(FileKind kind) {
+    switch (kind) {
+        case FileKind::Module: return ModuleFolderNodes;
+        case FileKind::Form: return FormFolderNodes;
+        case FileKind::Class: break;
+    }
+    return ClassFolderNodes;
+}
+
+}  // namespace engine
