@@ -241,6 +241,8 @@ void frmQuillet::BuildControls() {
         view->setFont(fixed);  // procedure and call-site texts are laid out in columns
         views::TrackExpanded(view, model);
     }
+    // A screen reader hears every tick a change of a check box changes, above and below it.
+    views::AnnounceChecks(treProject_, projectModel_);
     sstab_->PlaceOnTab(treProject_, kAppFunctions);
     sstab_->PlaceOnTab(treRoutines_, kCalledRoutines);
     for (int i = 0; i < 4; ++i) {
