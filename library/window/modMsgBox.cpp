@@ -253,6 +253,7 @@ frmMsgBox::frmMsgBox() : ui::Form(QStringLiteral("frmMsgBox")) {
         QAccessible::updateAccessibility(&alert);
     });
     auto* first = new ui::MyButton(this, QStringLiteral("cmdButton"), 0);
+    first->setAutoDefault(true);  // Return answers with the button that has the focus
     first->SetCaption(QStringLiteral("&Ok"));
     first->Move(0, 0, kDesignButtonWidth, kDesignButtonHeight);
     QObject::connect(first, &QPushButton::clicked, this, [this, first] { Answer(LeadingNumber(first->Tag())); });
@@ -265,6 +266,7 @@ void frmMsgBox::AddButton(std::int32_t answer) {
         button = buttons_[0];
     } else {
         button = new ui::MyButton(this, QStringLiteral("cmdButton"), buttonCount_);
+        button->setAutoDefault(true);
         button->setFont(font());
         QObject::connect(button, &QPushButton::clicked, this, [this, button] { Answer(LeadingNumber(button->Tag())); });
         buttons_.push_back(button);

@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     ::setenv("XDG_STATE_HOME", (home + ".local/state").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (home + "run").c_str(), 1);
     std::filesystem::create_directories(home + "run");
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // QUILLET_TEST_PLATFORM=xcb (on a display) shows the windows on a real window system instead.
+    const char* platform = std::getenv("QUILLET_TEST_PLATFORM");
+    ::setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new RunRootCleanup);
     return RUN_ALL_TESTS();

@@ -174,6 +174,19 @@ TEST(MsgBoxFocus, DefaultButtonByStyleIgnoringOnesTheSetLacks) {
     }
 }
 
+// Return answers with the button that has the focus: the default one that the style names.
+TEST(MsgBoxKeys, ReturnAnswersWithTheButtonThatHasTheFocus) {
+    const struct {
+        std::int32_t style;
+        std::int32_t answer;
+    } rows[] = {{0, 1}, {4, 6}, {4 + 0x100, 7}, {3 + 0x200, 2}, {5 + 0x100, 2}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(Ask("Return?", r.style, [](frmMsgBox* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }),
+                  r.answer)
+            << r.style;
+    }
+}
+
 TEST(MsgBoxText, CaptionPromptAlignmentAndLayoutOnScreen) {
     State().client.app = libtest::TestApp();
     State().client.exeName = "Tester";
