@@ -579,7 +579,6 @@ void frmQuillet::UpdateControls() {
     cmdAddCode_->setEnabled(s.addCode);
     cmdPrint_->setEnabled(s.print);
     cmdSave_->setEnabled(s.save);
-    cmdCancel_->setEnabled(s.cancel);
     cmdExit_->setEnabled(s.exit);
     cmdUndoLastChange_->setEnabled(s.undo);
     cmdBrowse_->setEnabled(s.browse);
@@ -590,6 +589,10 @@ void frmQuillet::UpdateControls() {
     pre_->ApplyStates(s.preCombo, s.addPre, s.editPre, s.removePre, s.preList);
     post_->ApplyStates(s.postCombo, s.addPost, s.editPost, s.removePost, s.postList);
     for (ui::RichTextBox* box : reportBoxes_) box->SetLocked(true);
+    // Cancel last, once the others are on: the keyboard it holds while a command runs goes to its
+    // place first, rather than along the controls that are coming back.
+    if (!s.cancel && cmdCancel_->hasFocus()) ReturnKeyboard();
+    cmdCancel_->setEnabled(s.cancel);
 }
 
 void frmQuillet::ChangeLabelBackColor() {
@@ -604,26 +607,43 @@ void frmQuillet::ChangeLabelBackColor() {
 
 void frmQuillet::BeginBusy() {
     if (busy_++ > 0) return;
-    // The controls go off meanwhile and take the focus with them; it comes back afterwards, so
-    // the keyboard is where it was.
+    // Where the keyboard goes back to afterwards: the control the user worked in, but never the
+    // button that started the command (nor one like it), so that the Return or Space after the
+    // command and its boxes does not run it again; and not a place the window gave.
     QWidget* focus = QApplication::focusWidget();
-    focusBeforeBusy_ = focus && isAncestorOf(focus) && focus != autoFocus_ ? focus : nullptr;
+    const bool here = focus && isAncestorOf(focus);
+    focusBeforeBusy_ = here && focus != autoFocus_ && !qobject_cast<QPushButton*>(focus) ? focus : nullptr;
+    returnKeyboard_ = true;
+    // Cancel, the one control left usable, takes the keyboard before the others go off: a control
+    // that goes off with the keyboard on it hands it to the next one, and a screen reader would read
+    // each of them in turn.
+    if (here) {
+        cmdCancel_->setEnabled(true);
+        cmdCancel_->setFocus(Qt::OtherFocusReason);
+    }
     UpdateControls();
     if (program_.frame) program_.frame->SetControlsEnabled(false);
 }
 
 void frmQuillet::EndBusy() {
     if (busy_ == 0 || --busy_ > 0) return;
-    UpdateControls();
+    UpdateControls();  // the keyboard leaves Cancel for its place before Cancel goes off
     if (program_.frame) program_.frame->SetControlsEnabled(true);
-    // While the controls were off Qt moved the focus along (to Cancel, then wherever it could go);
-    // it goes back to where the user had it (in another window that has the keyboard now, it waits
-    // there until this one has it again).
-    const bool chosen = focusBeforeBusy_;  // the user's place, not one the window gave
-    if (focusBeforeBusy_ && focusBeforeBusy_->isEnabled() && focusBeforeBusy_->isVisible())
-        focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+    ReturnKeyboard();
+}
+
+// After a long command the keyboard goes back to where the user had it, else to the page shown (in
+// another window that has the keyboard now, it waits there until this one has it again).
+void frmQuillet::ReturnKeyboard() {
+    if (!returnKeyboard_ || Busy()) return;
+    returnKeyboard_ = false;
+    const QPointer<QWidget> back = focusBeforeBusy_;
     focusBeforeBusy_.clear();
-    KeepKeyboardInWindow(!chosen);
+    if (back && back->isEnabled() && back->isVisible()) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    KeepKeyboardInWindow(true);
 }
 
 // The keyboard always has a place in the window: when the window shows with the focus nowhere in
@@ -667,6 +687,9 @@ void frmQuillet::cmdExit_Click() { program_.forms.Unload(this); }
 void frmQuillet::cmdPrint_Click() {
     if (Busy()) return;
     const WindowStack::Scope onStack(program_.stack);
+    // The button goes off while it prints: the keyboard on it goes to the page first, not along
+    // the buttons.
+    if (cmdPrint_->hasFocus()) KeepKeyboardInWindow(true);
     cmdPrint_->setEnabled(false);
     PrintReport(tabs_, sstab_->Tab());
     UpdateControls();
@@ -674,7 +697,9 @@ void frmQuillet::cmdPrint_Click() {
 }
 
 void frmQuillet::StatusGoesOnInput() {
-    if (statusGoesOnInput_ || !rtfMsg_->isVisible()) return;
+    if (!rtfMsg_->isVisible()) return;
+    AnnounceMessage(program_);  // a result drawn only there is said too
+    if (statusGoesOnInput_) return;
     statusGoesOnInput_ = true;
     qApp->installEventFilter(this);
 }

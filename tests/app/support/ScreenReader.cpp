@@ -60,6 +60,7 @@ void ScreenReader::Record(QAccessibleEvent* event) {
     Heard heard;
     heard.type = event->type();
     heard.object = event->object();
+    heard.child = event->child();
     if (ReadsTheObject(event->type())) {
         if (QAccessibleInterface* face = event->accessibleInterface(); face && face->isValid()) {
             heard.name = face->text(QAccessible::Name);

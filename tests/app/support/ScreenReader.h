@@ -25,7 +25,8 @@ public:
     // at that moment.
     struct Heard {
         QAccessible::Event type = QAccessible::InvalidEvent;
-        QPointer<QObject> object;  // the widget (null for a part of one, such as a tree's node)
+        QPointer<QObject> object;  // the widget (null for a part of one made on its own, such as a tree's node)
+        int child = -1;            // a part of the widget the event names (a node of a tree), else -1
         QString name;
         QString description;
         QAccessible::Role role = QAccessible::NoRole;
