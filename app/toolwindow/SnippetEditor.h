@@ -3,11 +3,12 @@
 // decoded, and saves every line ending as CR LF and the text as Windows-1252 bytes (a character
 // that Windows-1252 cannot hold is refused with a message, nothing is written). A snippet that does
 // not exist yet starts empty and is made by the first save. Not modal: the tool window stays usable.
+// It is a window of its own ("frmSnippet"), announced as a window named by its title.
 #pragma once
 
 #include <string>
 
-#include <QWidget>
+#include <tovcore/controls.h>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -18,7 +19,7 @@ class MessageBoxService;
 
 namespace quillet::toolwindow {
 
-class SnippetEditor : public QWidget {
+class SnippetEditor : public tovcore::ui::Form {
     Q_OBJECT
 
 public:

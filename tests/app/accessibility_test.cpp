@@ -209,7 +209,14 @@ TEST(Accessibility, TheFrameTheToolWindowAndTheSecondaryWindowsAreWindowsNamedBy
     ASSERT_NE(f.Tool(), nullptr);
     std::unique_ptr<quillet::frmAbout> about(new quillet::frmAbout(f.t.program));
     std::unique_ptr<quillet::frmHelp> help(new quillet::frmHelp(f.t.program));
-    for (ui::Form* window : std::initializer_list<ui::Form*>{f.frame.data(), f.Tool(), about.get(), help.get()}) {
+    // The snippet editor, as Edit opens it over the tool window: a window of its own, not a filler.
+    auto* editor = new quillet::toolwindow::SnippetEditor(f.dir.path() + "x.PreCode", "x.PreCode",
+                                                          *f.t.program.services.messageBox, f.Tool());
+    editor->show();
+    apptest::ProcessEvents();
+    EXPECT_TRUE(editor->isWindow());
+    EXPECT_EQ(editor->Caption(), "x.PreCode - Snippet Editor");
+    for (ui::Form* window : std::initializer_list<ui::Form*>{f.frame.data(), f.Tool(), about.get(), help.get(), editor}) {
         SCOPED_TRACE(window->objectName().toStdString());
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window);
         ASSERT_NE(face, nullptr);
