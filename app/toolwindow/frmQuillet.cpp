@@ -503,11 +503,29 @@ void frmQuillet::SSTab1_Click(int) {
         program_.state.CancelRequested = false;
     }
     if (TabHasContent(tab)) {
-        cmdPrint_->SetCaption("&Print " + sstab_->TabCaption(tab));
+        ShowPrintCaption(tab);
         FitMinimumWidths();
     }
     UpdateControls();
     ClearMessage(program_);
+}
+
+// The Print button names the tab it prints: its own caption (the language file's, or "&Print") and
+// the tab's, whose access-key mark goes (the button keeps its own letter).
+void frmQuillet::ShowPrintCaption(int tab) {
+    QString base = cmdPrint_->Caption();
+    if (!printSuffix_.isEmpty() && base.endsWith(printSuffix_)) base.chop(printSuffix_.size());
+    QString name;
+    const QString caption = sstab_->TabCaption(tab);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) name += QLatin1String("&&"), ++i;
+            continue;
+        }
+        name += caption.at(i);
+    }
+    printSuffix_ = QLatin1Char(' ') + name;
+    cmdPrint_->SetCaption(base + printSuffix_);
 }
 
 // ---- the project tree --------------------------------------------------------------------------

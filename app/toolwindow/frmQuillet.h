@@ -149,6 +149,7 @@ private:
     void StatusGoesOnInput();
     void KeepKeyboardInWindow(bool place);
     void ReturnKeyboard();
+    void ShowPrintCaption(int tab);
 
     Program& program_;
     ToolHost host_;
@@ -163,6 +164,7 @@ private:
     std::string storedProjectName_, shownProjectName_;
     QPointer<QWidget> focusBeforeBusy_;  // where the keyboard goes back to after the long command
     bool returnKeyboard_ = false;        // it has not gone back yet
+    QString printSuffix_;                // the tab's name that the Print button's caption ends in
     QPointer<QWidget> autoFocus_;        // where the window put the keyboard, until the user works there
     bool resizing_ = false;
     bool statusGoesOnInput_ = false;

@@ -631,6 +631,51 @@ TEST(KeyboardAndReader, AMenuWhoseLanguageFileLetterMeetsAButtonsTakesAnotherOfI
     EXPECT_EQ(f.frame->MenuItem("mnuHelp")->text(), "E&ile");     // Alt+E is Ende
 }
 
+// With a German language file the Print button's caption is the file's, whatever tab it names, and
+// each Alt letter still does one thing once it names one: "&Drucken" keeps D beside "&Protokolle".
+TEST(KeyboardAndReader, TheLanguageFilesPrintCaptionNamesEachTabAndKeepsItsOwnLetter) {
+    struct Remove {
+        std::string path;
+        ~Remove() { std::remove(path.c_str()); }
+    };
+    apptest::FramedTool f;
+    f.frame->resize(1280, 760);
+    f.frame->show();
+    const Remove languageFile{f.t.program.state.LanguageFile};
+    testsupport::WriteBytes(languageFile.path,
+                            "[frmBackGround]\r\nmnuFile=&Datei\r\nmnuView=&Ansicht\r\nmnuViewLogs=&Protokolle\r\n"
+                            "mnuHelp=&Hilfe\r\n[frmQuillet]\r\ncmdAddCode=&Code einf\xc3\xbcgen\r\ncmdPrint=&Drucken\r\n"
+                            "cmdSave=&Speichern\r\ncmdCancel=A&bbrechen\r\ncmdExit=Be&enden\r\n"
+                            "SSTab1_0=&Anwendungsfunktionen\r\nSSTab1_2=Modul-Definitionen\r\nSSTab1_5=API && DLL\r\n");
+    f.t.program.state.LanguageFileExists = true;
+    quillet::LoadLanguage(f.t.program, f.frame.data());
+    f.NewProjectOnGroup(f.dir.path() + "Deutsch.qlp");
+    f.t.program.state.LanguageFileExists = false;
+    auto* tool = f.Tool();
+    ASSERT_NE(tool, nullptr);
+    const struct {
+        int tab;
+        const char* caption;
+    } rows[] = {{0, "&Drucken Anwendungsfunktionen"}, {2, "&Drucken Modul-Definitionen"}, {5, "&Drucken API && DLL"},
+                {1, "&Drucken Called Routines"}, {0, "&Drucken Anwendungsfunktionen"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.caption);
+        tool->SSTab1()->SetTab(r.tab);
+        apptest::ProcessEvents();
+        EXPECT_EQ(tool->Button("cmdPrint")->text().toStdString(), r.caption);
+        EXPECT_EQ(Repeats(AccessKeys(f.frame.data(), tool)), "");
+    }
+    EXPECT_EQ(f.frame->MenuItem("mnuViewLogs")->text(), "&Protokolle");
+    // Alt+P opens the Logs menu, Alt+D prints (to the PDF file the dialog names).
+    f.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame.data()));
+    tool->treProject()->setFocus();
+    QTest::keyClick(tool->treProject(), Qt::Key_P, Qt::AltModifier);
+    apptest::ProcessEvents();
+    EXPECT_TRUE(f.frame->MenuItem("mnuViewLogs")->menu()->isVisible());
+    f.frame->MenuItem("mnuViewLogs")->menu()->hide();
+}
+
 TEST(KeyboardAndReader, AccessKeysMoveToAFreeLetterOfTheirCaption) {
     const struct {
         const char* caption;
