@@ -176,12 +176,16 @@ MsgBoxLayout LayoutMsgBox(double labelWidth, double labelHeight, int buttonWidth
 
 int TitleContentWidth(const QString& title) {
     if (title.isEmpty()) return 0;
-    // The window system draws the title in its own font, mostly the desktop's in bold; its icon,
-    // its close button and the title's margins take about this much beside the title.
-    constexpr int kTitleBarRoom = 96;
+    // The window system draws the title in its own font, mostly the desktop's in bold. Beside it the
+    // title bar holds the window's icon and its buttons, each about as wide as the bar is high (a
+    // line of that font and its margins): room for the icon and four buttons, since some window
+    // managers draw minimise and maximise (and more) whatever a window asks for, and the title's
+    // own margins.
     QFont font = QApplication::font();
     font.setBold(true);
-    const int pixels = QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoom;
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() + 8;
+    const int pixels = metrics.horizontalAdvance(title) + 5 * button + 24;
     return Nearest(ui::PixelsToTwips(pixels) / 1.1);
 }
 
