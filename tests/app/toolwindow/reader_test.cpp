@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
@@ -282,13 +283,16 @@ TEST(ScreenReaderHears, ReadOnlyTextLineByLineWithAVisibleCaretThatTheKeysMoveAn
     }
 }
 
-// The viewer starts with the caret at the start of the line it marks, and the keyboard in its text.
+// The viewer opens maximised with the keyboard, its caret at the start of the line it marks (also
+// where no window manager maximises and activates it: run with QUILLET_TEST_PLATFORM=xcb there).
 TEST(ScreenReaderHears, TheViewersCaretStartsOnTheLineItMarks) {
     apptest::FramedTool f;
     f.frame->show();
     frmView* viewer = ShowFileInViewer(f.t.program, f.dir.path() + "modMain.bas", 3);
     ASSERT_NE(viewer, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer)) << "the viewer takes the keyboard";
+    QTest::qWait(20);  // the window system's answer to its size
+    EXPECT_EQ(viewer->frameGeometry().size(), viewer->screen()->availableGeometry().size()) << "maximised";
     EXPECT_EQ(QApplication::focusWidget(), viewer->rtfView());
     EXPECT_EQ(viewer->rtfView()->textCursor().blockNumber(), viewer->MarkedLine());
     EXPECT_EQ(viewer->rtfView()->textCursor().positionInBlock(), 0);
