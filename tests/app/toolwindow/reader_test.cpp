@@ -184,9 +184,7 @@ bool CaretDrawn(QWidget* box) {
 // move, its moves heard by a screen reader, and Shift selecting.
 TEST(ScreenReaderHears, ReadOnlyTextLineByLineWithAVisibleCaretThatTheKeysMoveAndSelectWith) {
     apptest::FramedTool f;
-    f.frame->resize(1024, 740);
-    f.frame->show();
-    f.NewProjectOnGroup(f.dir.path() + "Caret.qlp");
+    f.ShowWithProject(f.dir.path() + "Caret.qlp");
     auto* tool = f.Tool();
     ASSERT_NE(tool, nullptr);
     QGuiApplication::styleHints()->setCursorFlashTime(0);  // a steady caret, for the picture
@@ -305,9 +303,7 @@ TEST(ScreenReaderHears, TheViewersCaretStartsOnTheLineItMarks) {
 // Copy copies what was selected by keyboard.
 TEST(ScreenReaderHears, TheReportPopUpOpensOnTheMenuKeyAndShiftF10AtTheCaret) {
     apptest::FramedTool f;
-    f.frame->resize(1024, 740);
-    f.frame->show();
-    f.NewProjectOnGroup(f.dir.path() + "Popup.qlp");
+    f.ShowWithProject(f.dir.path() + "Popup.qlp");
     auto* tool = f.Tool();
     ASSERT_NE(tool, nullptr);
     tool->SSTab1()->SetTab(quillet::toolwindow::frmQuillet::kModules);
@@ -375,11 +371,7 @@ private:
 struct KeyboardTool : apptest::FramedTool {
     quillet::QtMessageBox box;  // the library's own boxes, answered from the keyboard
     KeyboardTool() {
-        frame->resize(1024, 740);
-        frame->show();
-        frame->activateWindow();
-        NewProjectOnGroup(dir.path() + "Keys.qlp");
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.data()));
+        ShowWithProject(dir.path() + "Keys.qlp");
         t.program.services.messageBox = &box;
         auto* pre = Tool()->PrePanel();
         pre->Combo()->setEditText("Trace");
