@@ -221,12 +221,15 @@ void frmBackGround::MakeChoiceGroup(const char* name, const std::vector<int>& in
         ui::Menu* item = MenuItem(name, index);
         item->SetChecked(index == checked);
         group->addAction(item);
-        connect(item, &ui::Menu::Click, this, [this, index, choose] {
-            (this->*choose)(index);
-            // A choice belongs to the tool project of the tool window; with no tool window it is
-            // only the choice (the next tool project opened brings its own).
-            if (LoadedToolWindow()) program_.state.ProjectChanged = true;
-        });
+        program_.gate.Connect(
+            item, &ui::Menu::Click, this,
+            [this, index, choose] {
+                (this->*choose)(index);
+                // A choice belongs to the tool project of the tool window; with no tool window it
+                // is only the choice (the next tool project opened brings its own).
+                if (LoadedToolWindow()) program_.state.ProjectChanged = true;
+            },
+            CommandGate::Kind::Command, [this] { ShowChoices(); });
     }
 }
 
@@ -235,10 +238,7 @@ void frmBackGround::BuildRecentItems() {
     while (recentItems_.size() < shown) {
         auto* item = new ui::Menu(mnuFile_, "mnuProjectList", static_cast<int>(recentItems_.size()));
         const int index = item->Index();
-        connect(item, &ui::Menu::Click, this, [this, index] {
-            const WindowStack::Scope onStack(program_.stack);
-            mnuProjectList_Click(index);
-        });
+        program_.gate.Connect(item, &ui::Menu::Click, this, [this, index] { mnuProjectList_Click(index); });
         recentItems_.push_back(item);
     }
     // Items beyond the list go (item 0 always stays).
@@ -259,13 +259,13 @@ void frmBackGround::BuildRecentItems() {
 }
 
 void frmBackGround::ConnectCommands() {
-    // Every command but Exit runs on the window stack: a close asked for while it (or a box or
-    // dialog of it) runs waits until it has returned.
+    // Every command passes the gate (CommandGate): it runs on the window stack, and is refused
+    // while another command, or a box or dialog of a window, is there (a checkable item the user
+    // toggled meanwhile shows the choice as it stands again). Exit always passes: the close waits
+    // until the stack has unwound.
     auto on = [this](const char* name, auto&& slot) {
-        connect(MenuItem(name), &ui::Menu::Click, this, [this, slot] {
-            const WindowStack::Scope onStack(program_.stack);
-            slot();
-        });
+        program_.gate.Connect(MenuItem(name), &ui::Menu::Click, this, slot, CommandGate::Kind::Command,
+                              [this] { ShowChoices(); });
     };
     on("mnuNewProject", [this] {
         if (IToolWindow* tool = ToolWindow()) tool->NewProjectInformation();
@@ -284,7 +284,8 @@ void frmBackGround::ConnectCommands() {
     on("mnuRemoveLineNumbers", [this] {
         if (IToolWindow* tool = LoadedToolWindow()) tool->rtnRemoveLineNumbers();
     });
-    connect(MenuItem("mnuExit"), &ui::Menu::Click, this, [this] { Unload(); });
+    program_.gate.Connect(MenuItem("mnuExit"), &ui::Menu::Click, this, [this] { Unload(); },
+                          CommandGate::Kind::Close);
     for (int which = 0; which < static_cast<int>(std::size(kColorItems)); ++which)
         on(kColorItems[which].menu, [this, which] { OnColorChosen(which); });
     on("mnuRefresh", [this] { Refresh(); });
@@ -541,6 +542,13 @@ void frmBackGround::SetLineIncrementIndex(int index) {
     MenuItem("mnuLineNumberIncrement", index)->SetChecked(true);
     program_.state.LineIncrementIndex = index;
     program_.state.LineIncrement = *IncrementOfIndex(index);
+}
+
+void frmBackGround::ShowChoices() {
+    const ProgramState& s = program_.state;
+    SetLineIncrementIndex(s.LineIncrementIndex);
+    SetResequenceIndex(s.ResequenceIndex);
+    MenuItem("mnuCheckForUpdates")->SetChecked(s.CheckForUpdates);
 }
 
 void frmBackGround::SetResequenceIndex(int index) {

@@ -74,6 +74,8 @@ public:
     void chkLog_Click(int index);
     // The tab logic after a change of tab (also after a load and a layout pass).
     void SSTab1_Click(int previousTab);
+    // Shows a page as part of the command that runs (its tab logic runs at once).
+    void ShowTab(int tab);
     // The user changed a node's check box (the node holds the new state).
     void treProject_NodeCheck(engine::NodeId node);
     // A click on a node (not on its check box).
