@@ -372,3 +372,50 @@ TEST(ALoadUnderAnotherCommandsBox, IsRefusedAndTheBoxReturnsToItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancel pressed in the last moment of a load, while the report boxes are filled (nothing polls
+// the flag any more then): the load is complete and says so, and the Cancel is dropped with it. It
+// never reaches the next command: Add Code adds its code, and the Called Routines are built.
+TEST(ACancel, PressedWhileTheReportBoxesAreFilledIsDroppedAndNeverReachesTheNextCommand) {
+    apptest::ToolFixture f;
+    f.ChooseSnippet(true, "Trace");
+    bool pressed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        // The fill serves the event loop after each box; the first one holds its report now.
+        if (pressed || !f.w->Busy() || f.w->ReportBox(frmQuillet::kModules)->toPlainText().isEmpty()) return;
+        pressed = true;
+        f.w->Button("cmdCancel")->click();
+    });
+    timer.start(0);
+    f.Browse();
+    timer.stop();
+    ASSERT_TRUE(pressed);
+    const auto& shown = f.t.fakes.messageBox.shown;
+    EXPECT_EQ(shown.back().prompt.rfind("Reports Creation Elapsed Time - ", 0), 0u) << shown.back().prompt;
+    EXPECT_TRUE(f.w->ProjectLoaded());
+
+    f.w->Button("cmdAddCode")->click();
+    apptest::ProcessEvents();
+    EXPECT_EQ(shown.back().prompt.rfind("Code Processing Done", 0), 0u) << shown.back().prompt;
+    EXPECT_NE(f.Read("modMain.bas").find("WriteTraceLog \"DoWork\", 1"), std::string::npos);
+
+    f.w->SSTab1()->SetTab(frmQuillet::kCalledRoutines);
+    EXPECT_TRUE(f.w->State().RoutinesMatched);
+    EXPECT_EQ(shown.back().prompt.rfind("Called Routines Elaspsed Time - ", 0), 0u) << shown.back().prompt;
+}
+
+// A Cancel pressed while nothing runs (Cancel is off then, but a press can still arrive) is no
+// Cancel of the next command.
+TEST(ACancel, PressedWhileNothingRunsIsNoCancelOfTheNextCommand) {
+    apptest::ToolFixture f;
+    f.Browse();
+    f.w->cmdCancel_Click();
+    EXPECT_FALSE(f.t.program.state.CancelRequested);
+    f.w->SSTab1()->SetTab(frmQuillet::kCalledRoutines);
+    EXPECT_TRUE(f.w->State().RoutinesMatched);
+}
+
+}  // namespace
