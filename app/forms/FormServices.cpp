@@ -14,6 +14,7 @@
 #include "app/core/Program.h"
 #include "app/core/Settings.h"
 #include "app/core/WindowSeams.h"
+#include "platform/fileio.h"
 
 namespace quillet {
 
@@ -191,6 +192,13 @@ void SkinForm(Program& program, QObject* form) {
     const ColorScheme& c = program.state.colors;
     Lib().SkinIt(form, c.ButtonTabColor, c.ButtonTabTextColor, 0xFFFFFF, c.FormColor, 0xFFFFFF, c.DisplayColor,
                  tovcore::cVertical);
+}
+
+bool MayReplaceWrittenName(Program& program, const std::string& chosen, const std::string& written,
+                           const std::string& title) {
+    if (written == chosen || platform::EntryKindText(written) == "does not exist") return true;
+    return program.services.messageBox->Show(written + " already exists.\nDo you want to replace it?",
+                                             vbYesNo | vbQuestion, title, 2) == kYes;
 }
 
 bool AskSaveOnClose(Program& program) {

@@ -72,6 +72,14 @@ std::int32_t SelectColor(Program& program, QWidget* owner, const std::string& wo
 // colour changes, never from a paint event.
 void SkinForm(Program& program, QObject* form);
 
+// A save dialog asks about the name the user typed; when the program then writes another name (the
+// typed one with an extension added: "report" written as "report.pdf"), an entry already at that
+// name is asked about here before it is replaced: "<written> already exists.\nDo you want to
+// replace it?" (Yes, No) titled `title`. True when the file may be written: the name is the one
+// the dialog asked about, nothing is at it, or the user said Yes.
+bool MayReplaceWrittenName(Program& program, const std::string& chosen, const std::string& written,
+                           const std::string& title);
+
 // The close question of the tool window: with the tool project changed, "Do you want to save this
 // project?" with Yes, No and Cancel. Yes keeps the project marked changed (so the unload saves it),
 // No clears the mark; both return true. Cancel, or a box dismissed without an answer, returns false

@@ -74,11 +74,7 @@ std::string frmQuillet::BrowseToolProject(int mode, bool openDialog, const std::
         if (openDialog) break;
         path = WithToolProjectExtension(path);
         // The dialog asked about the name it was given; a name that gained ".qlp" is asked about here.
-        if (path != *chosen && platform::IsRegularFile(path)) {
-            const std::int32_t answer = program_.services.messageBox->Show(
-                path + " already exists.\nDo you want to replace it?", vbYesNo | vbQuestion, request.title, 2);
-            if (answer != kYes) return "";
-        }
+        if (!MayReplaceWrittenName(program_, *chosen, path, request.title)) return "";
         // Nothing is written into a file that is not a tool project (the dialog's "replace?" does
         // not make one of it): a name of its own is offered beside it.
         const std::string why = WhyNoToolProjectGoesInto(path, s.IniFileName);
