@@ -166,6 +166,28 @@ void FitSizeToScreen(std::int32_t& width, std::int32_t& height) {
     height = std::max(height, kSmallest);
 }
 
+void BringOntoScreen(std::int32_t& left, std::int32_t& top, std::int32_t width, std::int32_t height) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QGuiApplication::screens().isEmpty()) return;
+    // Reachable: a piece of the window the size of a grip on its title bar lies on some screen.
+    constexpr int kGripWidth = 48, kGripHeight = 24;
+    const QRect place(ui::TwipsToPixels(left), ui::TwipsToPixels(top), ui::TwipsToPixels(width),
+                      ui::TwipsToPixels(height));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = place.intersected(screen->availableGeometry());
+        if (shared.width() >= std::min(kGripWidth, place.width()) &&
+            shared.height() >= std::min(kGripHeight, place.height()))
+            return;
+    }
+    // Off every screen (one that is gone, a hand-edited file): onto the primary screen, as near
+    // the stored place as it fits.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int x = std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - place.width()));
+    const int y = std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - place.height()));
+    left = ui::PixelsToTwips(x);
+    top = ui::PixelsToTwips(y);
+}
+
 void RestoreFormPosition(ui::Form* form, const std::string& iniFile) {
     if (!form) return;
     clsFrmPos pos;
@@ -173,6 +195,7 @@ void RestoreFormPosition(ui::Form* form, const std::string& iniFile) {
     ReadFormPosition(pos, iniFile, form);
     if (pos.Width == 0) return;
     FitSizeToScreen(pos.Width, pos.Height);
+    BringOntoScreen(pos.Left, pos.Top, pos.Width, pos.Height);
     form->Move(pos.Left, pos.Top, pos.Width, pos.Height);
 }
 

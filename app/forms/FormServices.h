@@ -51,8 +51,13 @@ void UnloadAllForms(Program& program, const tovcore::ui::Form* form);
 void SaveFormPosition(tovcore::ui::Form* form, const std::string& iniFile);
 void WriteFormPosition(tovcore::ui::Form* form, const std::string& iniFile);
 // Moves the window to its stored place when one is stored (a width that is not 0), its size fitted
-// to the screen; Visible and WindowState are not applied.
+// to the screen and a place off every screen brought back onto it; Visible and WindowState are not
+// applied.
 void RestoreFormPosition(tovcore::ui::Form* form, const std::string& iniFile);
+// A stored place (twips) that lies off every screen (no piece of it the size of a grip on its title
+// bar is on one: a screen since removed, a hand-edited file) is moved onto the primary screen, as
+// near as it fits; a place a user can reach, partly off a screen, stays as it is.
+void BringOntoScreen(std::int32_t& left, std::int32_t& top, std::int32_t width, std::int32_t height);
 // A stored size (twips) made to fit the primary screen: no larger than its available area and no
 // smaller than a usable window, so a hand-edited or foreign settings file cannot make a window that
 // cannot be reached or drawn.

@@ -369,12 +369,13 @@ void frmBackGround::GetIniInformation(bool frame, bool tool) {
     }
     if (frame) {
         SetWindowState(0);
-        const int left = ReadIniNumber("BScreen", "Left", Left(), ini);
-        const int top = ReadIniNumber("BScreen", "Top", Top(), ini);
+        std::int32_t left = ReadIniNumber("BScreen", "Left", Left(), ini);
+        std::int32_t top = ReadIniNumber("BScreen", "Top", Top(), ini);
         std::int32_t width = ReadIniNumber("BScreen", "Width", Width(), ini);
         std::int32_t height = ReadIniNumber("BScreen", "Height", Height(), ini);
         if (width > 0 && height > 0) {
             FitSizeToScreen(width, height);
+            BringOntoScreen(left, top, width, height);
             Move(left, top, width, height);
         }
         const int state = ReadIniNumber("BScreen", "WindowState", 2, ini);
@@ -655,8 +656,14 @@ void frmBackGround::OnColorChosen(int which) {
     const ColorItem& cmd = kColorItems[which];
     if (cmd.hourglass) Lib().HourGlassOn(this);
     std::int32_t& color = s.colors.*cmd.color;
+    const std::int32_t before = color;
     color = SelectColor(program_, this, cmd.word, color);
-    WriteIniNumber("Quillet", cmd.key, color, s.IniFileName);
+    // A colour the settings file does not keep still paints this session; that is said.
+    if (!WriteIniNumber("Quillet", cmd.key, color, s.IniFileName) && color != before)
+        program_.services.messageBox->Show(
+            SettingNotSavedMessage(std::string("The ") + cmd.word + " colour", s.IniFileName,
+                                   "\n\nIt is used until Quillet closes."),
+            vbOKOnly, "", 2);
     ChangeMenuSelectColors();
     // Every other loaded window is painted again in the new scheme; the frame keeps its own
     // background and only takes the form colour where the form colour applies.
@@ -675,11 +682,18 @@ void frmBackGround::OnColorChosen(int which) {
 
 // ---- settings, view, logs, help ------------------------------------------------------------------
 
+// The switch only acts at the next start: one the settings file does not keep is no switch, so
+// it stays as it was, and that is said.
 void frmBackGround::ToggleCheckForUpdates() {
     ProgramState& s = program_.state;
+    if (!WriteIniBool("Quillet", "CheckForUpdates", !s.CheckForUpdates, s.IniFileName)) {
+        MenuItem("mnuCheckForUpdates")->SetChecked(s.CheckForUpdates);
+        program_.services.messageBox->Show(
+            SettingNotSavedMessage("Check For Updates", s.IniFileName, "\n\nIt stays as it was."), vbOKOnly, "", 2);
+        return;
+    }
     s.CheckForUpdates = !s.CheckForUpdates;
     MenuItem("mnuCheckForUpdates")->SetChecked(s.CheckForUpdates);
-    WriteIniBool("Quillet", "CheckForUpdates", s.CheckForUpdates, s.IniFileName);
 }
 
 void frmBackGround::Refresh() {

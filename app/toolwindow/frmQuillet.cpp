@@ -181,7 +181,14 @@ void frmQuillet::BuildControls() {
         logRow->addWidget(box);
         logRow->addWidget(label);
         // A tick refused by the gate is taken back: the box shows the log as it is.
-        program_.gate.Connect(box, &ui::CheckBox::Click, this, [this, i] { chkLog_Click(i); },
+        program_.gate.Connect(box, &ui::CheckBox::Click, this, [this, i] {
+                                  if (!chkLog_Click(i))
+                                      program_.services.messageBox->Show(
+                                          SettingNotSavedMessage(std::string("The ") + kLogLabels[i][1] + " log switch",
+                                                                 program_.state.IniFileName,
+                                                                 "\n\nIt applies until Quillet closes."),
+                                          vbOKOnly, "", 2);
+                              },
                               CommandGate::Kind::Command, [box] {
                                   const QSignalBlocker block(box);
                                   box->SetValue(box->Value() == 1 ? 0 : 1);
@@ -564,12 +571,12 @@ void frmQuillet::ShowViewer(const std::string& path, std::int32_t line) {
 
 // ---- log switches -------------------------------------------------------------------------------
 
-void frmQuillet::chkLog_Click(int index) {
-    if (index < 0 || index > 2) return;
+bool frmQuillet::chkLog_Click(int index) {
+    if (index < 0 || index > 2) return true;
     const bool on = chkLog_[static_cast<std::size_t>(index)]->Value() == 1;
     // The key first: the library starts a log only while its switch is on.
-    tovcore::Global().WriteIniString(QuilletAppObject().EXEName, kLogKeys[index], on ? "True" : "False",
-                                     program_.state.IniFileName);
+    const bool written =
+        WriteIniText(QuilletAppObject().EXEName, kLogKeys[index], on ? "True" : "False", program_.state.IniFileName);
     tovcore::clsTovcore& lib = tovcore::Global();
     switch (index) {
         case 0:
@@ -583,6 +590,7 @@ void frmQuillet::chkLog_Click(int index) {
             break;
     }
     if (program_.frame) program_.frame->UpdateMenus();
+    return written;
 }
 
 // ---- control states -----------------------------------------------------------------------------

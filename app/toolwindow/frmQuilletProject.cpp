@@ -5,6 +5,7 @@
 #include <tovcore/clsTovcore.h>
 
 #include "app/core/Program.h"
+#include "app/core/Settings.h"
 #include "app/forms/FormServices.h"
 #include "app/frame/FrameRules.h"
 #include "app/toolwindow/SnippetPanel.h"
@@ -270,6 +271,9 @@ bool frmQuillet::SaveProjectInformation(bool force) {
         std::string why = tovcore::IniFileStateText(state);
         if (state == tovcore::IniFileState::ReadOnly || state == tovcore::IniFileState::FolderReadOnly)
             why += ": make it writable, or save the project under another name with Save Project As";
+        // A file that may be written and still was not (a full disk): the system's reason.
+        else if (const std::string failure = tovcore::IniWriteFailure(s.ProjectFileName); why.empty() && !failure.empty())
+            why = "could not be written (" + SystemReason(failure) + ")";
         program_.services.messageBox->Show("The tool project could not be saved - " + s.ProjectFileName +
                                                (why.empty() ? "" : "\n\nThe file " + why + "."),
                                            vbOKOnly, "", 2);
