@@ -228,8 +228,12 @@ StartResult Main(Program& program, const tovcore::AppObject& app, const StartOpt
     const bool seeded = SeedSnippets(s.ProgramFolder, s.objSpecialFolders.ApplicationDataFolderLocal, &seedFailure);
     WriteDiagnostics(s);
     // A data folder that takes no writes although it may be written (a full disk) is said once;
-    // the program goes on with what it has.
-    if (const std::string iniFailure = tovcore::IniWriteFailure(ini); !seeded || !iniFailure.empty())
+    // the program goes on with what it has. (A settings file the library will not write at all
+    // was said above.)
+    const tovcore::IniFileState iniState = tovcore::CheckIniFile(ini);
+    const bool iniWritable = iniState == tovcore::IniFileState::Usable || iniState == tovcore::IniFileState::Missing;
+    if (const std::string iniFailure = iniWritable ? tovcore::IniWriteFailure(ini) : std::string();
+        !seeded || !iniFailure.empty())
         program.services.messageBox->Show(
             DataFolderNotWritten(s.objSpecialFolders.ApplicationDataFolderLocal,
                                  iniFailure.empty() ? seedFailure : iniFailure),
