@@ -335,6 +335,30 @@ TEST(UnloadingAWindow, WhileAnythingIsOnTheStackDeletesItOnlyOnceTheStackIsEmpty
     EXPECT_EQ(t.program.forms.DisposalsWaiting(), 0);
 }
 
+// The help window whose help file cannot be read is closed (its OK pressed through the
+// accessibility interface) while its message shows: it goes once, after the box, and the code that
+// made it does not delete it again.
+TEST(UnloadingAWindow, UnderItsOwnFailureBoxLeavesItToTheUnloadNotToItsMaker) {
+    apptest::TestProgram t;
+    std::remove((t.program.state.ProgramFolder + "Instructions.html").c_str());
+    QPointer<quillet::frmHelp> help;
+    bool pressed = false, aliveInside = false;
+    t.fakes.messageBox.whileShown = [&](const apptest::FakeMessageBox::Shown&) {
+        help = qobject_cast<quillet::frmHelp*>(t.program.forms.FindByTag("frmHelp"));
+        if (pressed || help.isNull()) return;
+        pressed = true;
+        PressThroughAccessibility(help->cmdOk());
+        RunTheModalLoop();
+        aliveInside = !help.isNull();
+    };
+    EXPECT_EQ(quillet::ShowHelp(t.program), nullptr);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(aliveInside) << "deleted under its own box";
+    EXPECT_EQ(t.program.forms.FindByTag("frmHelp"), nullptr);
+    for (int i = 0; i < 3; ++i) apptest::ProcessEvents();
+    EXPECT_TRUE(help.isNull());
+}
+
 // The two loads reported: Browse pressed under the viewer's and Help's failure boxes. Neither load
 // runs under the box; the box returns to a window that is still there.
 TEST(ALoadUnderAnotherCommandsBox, IsRefusedAndTheBoxReturnsToItsWindow) {
