@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include <QAbstractButton>
 #include <QMenuBar>
@@ -263,53 +264,61 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, WhileABoxShows, testing::ValuesIn(Boxes()),
 // The close question shows (the frame is closing, or the tool window's own Exit was pressed) and
 // the user presses a close again, through the accessibility interface: the second close is no
 // close of its own. Yes saves the tool project, and the tool window goes once, after the box.
-TEST(ACloseUnderTheCloseQuestion, IsLeftToTheCloseThatAskedAndYesSaves) {
-    struct Way {
-        const char* name;
-        std::function<void(FramedTool&)> close;
-        bool program;
+struct CloseWay {
+    const char* name;
+    std::function<void(FramedTool&)> close;
+    bool program;  // the whole program closes
+};
+
+const CloseWay kFirstClose[] = {
+    {"TheFramesTitleBar", [](FramedTool& f) { f.frame->close(); }, true},
+    {"TheToolWindowsExit", [](FramedTool& f) { f.Tool()->Button("cmdExit")->click(); }, false},
+};
+const CloseWay kSecondClose[] = {
+    {"TheToolWindowsExit", [](FramedTool& f) { PressThroughAccessibility(f.Tool()->Button("cmdExit")); }, false},
+    {"FileExit", [](FramedTool& f) { PressThroughAccessibility(f.frame->MenuItem("mnuFile")->SubMenu(), "Exit"); },
+     true},
+    {"TheTitleBar", [](FramedTool& f) { f.frame->close(); }, true},
+};
+
+class ACloseUnderTheCloseQuestion : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(ACloseUnderTheCloseQuestion, IsLeftToTheCloseThatAskedAndYesSaves) {
+    const CloseWay& a = kFirstClose[std::get<0>(GetParam())];
+    const CloseWay& b = kSecondClose[std::get<1>(GetParam())];
+    FramedTool f;
+    f.NewProjectOnGroup(f.dir.path() + "Twice.qlp");
+    f.Click("mnuSaveProject");
+    f.Tool()->PrePanel()->Combo()->setEditText("Trace");
+    f.Tool()->PrePanel()->AddButton()->click();
+    QPointer<frmQuillet> tool = f.Tool();
+    f.t.fakes.messageBox.shown.clear();
+    bool asked = false, aliveInside = false;
+    f.t.fakes.messageBox.whileShown = [&](const apptest::FakeMessageBox::Shown& box) {
+        if (asked || box.prompt != "Do you want to save this project?") return;
+        asked = true;
+        b.close(f);
+        RunTheModalLoop();
+        aliveInside = !tool.isNull();
     };
-    const Way first[] = {
-        {"the frame's title bar", [](FramedTool& f) { f.frame->close(); }, true},
-        {"the tool window's Exit", [](FramedTool& f) { f.Tool()->Button("cmdExit")->click(); }, false},
-    };
-    const Way second[] = {
-        {"the tool window's Exit", [](FramedTool& f) { PressThroughAccessibility(f.Tool()->Button("cmdExit")); },
-         false},
-        {"File > Exit", [](FramedTool& f) { PressThroughAccessibility(f.frame->MenuItem("mnuFile")->SubMenu(), "Exit"); },
-         true},
-        {"the title bar", [](FramedTool& f) { f.frame->close(); }, true},
-    };
-    for (const Way& a : first)
-        for (const Way& b : second) {
-            SCOPED_TRACE(std::string(a.name) + ", then " + b.name);
-            FramedTool f;
-            f.NewProjectOnGroup(f.dir.path() + "Twice.qlp");
-            f.Click("mnuSaveProject");
-            f.Tool()->PrePanel()->Combo()->setEditText("Trace");
-            f.Tool()->PrePanel()->AddButton()->click();
-            QPointer<frmQuillet> tool = f.Tool();
-            f.t.fakes.messageBox.shown.clear();
-            bool asked = false, aliveInside = false;
-            f.t.fakes.messageBox.whileShown = [&](const apptest::FakeMessageBox::Shown& box) {
-                if (asked || box.prompt != "Do you want to save this project?") return;
-                asked = true;
-                b.close(f);
-                RunTheModalLoop();
-                aliveInside = !tool.isNull();
-            };
-            a.close(f);
-            ASSERT_TRUE(asked);
-            EXPECT_TRUE(aliveInside);
-            for (int i = 0; i < 5; ++i) apptest::ProcessEvents();
-            EXPECT_TRUE(tool.isNull());
-            EXPECT_NE(f.Read("Twice.qlp").find("CodeType1=Trace\r\n"), std::string::npos) << f.Read("Twice.qlp");
-            // Asked once (a close of the program that the second press asked for asks nothing more:
-            // the tool project is saved).
-            EXPECT_EQ(f.t.fakes.messageBox.Prompts(), std::vector<std::string>{"Do you want to save this project?"});
-            EXPECT_EQ(f.frame->isVisible(), !(a.program || b.program));
-        }
+    a.close(f);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(aliveInside);
+    for (int i = 0; i < 5; ++i) apptest::ProcessEvents();
+    EXPECT_TRUE(tool.isNull());
+    EXPECT_NE(f.Read("Twice.qlp").find("CodeType1=Trace\r\n"), std::string::npos) << f.Read("Twice.qlp");
+    // Asked once (a close of the program that the second press asked for asks nothing more: the
+    // tool project is saved).
+    EXPECT_EQ(f.t.fakes.messageBox.Prompts(), std::vector<std::string>{"Do you want to save this project?"});
+    EXPECT_EQ(f.frame->isVisible(), !(a.program || b.program));
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstThenSecond, ACloseUnderTheCloseQuestion,
+                         testing::Combine(testing::Range(0, 2), testing::Range(0, 3)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(kFirstClose[std::get<0>(info.param)].name) + "Then" +
+                                    kSecondClose[std::get<1>(info.param)].name;
+                         });
 
 // A window unloaded while something is on the window stack leaves the list at once and is deleted
 // only once the stack is empty.
