@@ -404,10 +404,6 @@ TEST(ALoadUnderAnotherCommandsBox, IsRefusedAndTheBoxReturnsToItsWindow) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Cancel pressed in the last moment of a load, while the report boxes are filled (nothing polls
 // the flag any more then): the load is complete and says so, and the Cancel is dropped with it. It
 // never reaches the next command: Add Code adds its code, and the Called Routines are built.
