@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/changelock.h"
 #include "engine/fileops.h"
 #include "engine/fingerprint.h"
 #include "engine/host.h"
@@ -100,6 +101,9 @@ public:
     Host& host;
     FileOps& files;
     RecordProofs proofs;  // of the journal and the marker, in the per-user data folder
+    // The project's lock, held from before the first pending copy of the run until its commit is
+    // over (DiscardPendingCopies): one process changes a project at a time.
+    ChangeLock lock;
     Pacer pacer;
     std::vector<PendingChange> changes;
     // Files that were refused or failed in this run; later steps of the run leave them alone too.
@@ -176,7 +180,7 @@ std::size_t RenameFiles(ChangeSet& changes);
 std::size_t CommitChanges(ChangeSet& changes);
 
 // Removes the pending copies of this run that were not committed (a cancelled or refused run, a file
-// left out) and the run's marker. CommitChanges does it at its end.
+// left out) and the run's marker, and lets the project's lock go. CommitChanges does it at its end.
 void DiscardPendingCopies(ChangeSet& changes);
 
 // `first` followed by one line per problem (the text of the closing message of a command).

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/fileops.h"
 #include "engine/loader.h"
 #include "engine/state.h"
@@ -166,6 +168,26 @@ public:
     bool SetMode(const std::string& p, std::uint32_t m) override {
         return Op("SetMode", p, [&] { return real().SetMode(p, m); });
     }
+    // A lock that fails or comes after the crash is not taken; a crash lets every lock go, as the
+    // system does when a process dies (its lock file stays).
+    engine::LockOutcome Lock(const std::string& p, engine::FileLock& lock) override {
+        engine::LockOutcome outcome = engine::LockOutcome::Failed;
+        Op("Lock", p, [&] {
+            outcome = real().Lock(p, lock);
+            if (outcome == engine::LockOutcome::Taken) held_.insert(&lock);
+            return outcome == engine::LockOutcome::Taken;
+        });
+        return outcome;
+    }
+    void Unlock(engine::FileLock& lock) override {
+        if (lock.fd < 0) return;
+        held_.erase(&lock);
+        if (!Op("Unlock", lock.path, [&] {
+                real().Unlock(lock);
+                return true;
+            }))
+            Die(lock);
+    }
 
 private:
     static engine::FileOps& real() { return engine::SystemFileOps(); }
@@ -182,8 +204,15 @@ private:
         return ok;
     }
 
+    static void Die(engine::FileLock& lock) {
+        ::close(lock.fd);
+        lock.fd = -1;
+    }
+
     void Crash() {
         crashed = true;
+        for (engine::FileLock* lock : held_) Die(*lock);
+        held_.clear();
         for (const std::string& p : unflushed_) {
             std::string bytes;
             if (!real().Read(p, bytes)) continue;
@@ -194,6 +223,7 @@ private:
     }
 
     std::set<std::string> unflushed_;
+    std::set<engine::FileLock*> held_;
 };
 
 }  // namespace enginetest

@@ -5,7 +5,7 @@
 // lies in the backup folder. The readers are reached below the proof that a record is our own
 // (ParseJournal, ParsePendingMarker), so the fuzzer sees every parse; the proof itself is checked
 // on what parses: a record written by someone else is foreign, it is ours once its digest is kept,
-// and it stops being ours once another text replaces it. A record of ours met in another backup
+// and it stops being ours once it is replaced (it is then known as settled). A record of ours met in another backup
 // folder (the project folder moved) is ours only when it names the folder its proof was kept for,
 // and its names are taken over to where it is now. An input that starts with "!" gets its check
 // line made for it, so the fuzzer reaches past the check.
@@ -59,23 +59,31 @@ void CheckProof(RecordKind kind, const std::string& text) {
     FileOps& files = SystemFileOps();
     RecordProofs proofs(files, data);
     fuzz::WriteFile(backup + RecordName(kind), text);
-    proofs.Settle(backup, kind, nullptr);  // whatever an earlier input left
+    proofs.Forget(backup, kind, text);  // whatever an earlier input left
     Check(FindRecord(files, proofs, backup, kind).trust == RecordTrust::Foreign, "a record we did not write is foreign");
     Check(proofs.Expect(backup, kind, text), "a proof can be kept");
     Check(FindRecord(files, proofs, backup, kind).trust == RecordTrust::Own, "a record with its proof is ours");
     const std::string other = text + "x";
-    proofs.Settle(backup, kind, &other);
+    Check(proofs.Expect(backup, kind, other), "a proof can be kept");
+    Check(FindRecord(files, proofs, backup, kind).trust == RecordTrust::Own, "a record stays ours until it is replaced");
+    proofs.Forget(backup, kind, text);
     Check(FindRecord(files, proofs, backup, kind).trust == RecordTrust::Foreign, "a replaced record is ours no more");
+    Check(proofs.WasSettled(backup, kind, text), "a replaced record is known as settled");
     RecordProofs anotherUser(files, scratch + "other/");
     Check(FindRecord(files, anotherUser, backup, kind).trust == RecordTrust::Foreign,
           "a record of ours is foreign to another user");
     // The same text, proven, in another backup folder.
-    proofs.Settle(backup, kind, &text);
+    proofs.Forget(backup, kind, other);
+    proofs.Expect(backup, kind, text);
     const std::string moved = scratch + "q/Backup/";
     fuzz::WriteFile(moved + RecordName(kind), text);
     const FoundRecord there = FindRecord(files, proofs, moved, kind);
     Check(there.trust == RecordTrust::Foreign || there.writtenIn == backup,
           "a record met in another folder is ours only as the record of the folder it was proven for");
+    proofs.Forget(backup, kind, text);
+    const FoundRecord copy = FindRecord(files, proofs, moved, kind);
+    Check(copy.trust == RecordTrust::Foreign, "a copy of a settled record is foreign");
+    Check(copy.settledIn.empty() || copy.settledIn == backup, "a copy of a settled record names where it was settled");
 }
 
 // A journal of ours written in `from` (the scratch backup folder), read from another backup folder:
@@ -103,7 +111,7 @@ void CheckMovedJournal(ChangeJournal j) {
     for (std::size_t i = 0; i < j.entries.size(); ++i)
         Check(taken(j.entries[i].path, read->entries[i].path) && taken(j.entries[i].backupPath, read->entries[i].backupPath),
               "a moved journal's names are taken over below the project folder only");
-    proofs.Settle(from, RecordKind::Journal, nullptr);
+    proofs.Forget(from, RecordKind::Journal, text);
 }
 
 void CheckJournal(const std::string& text) {
