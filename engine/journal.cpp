@@ -121,7 +121,8 @@ bool WriteRecord(FileOps& files, RecordProofs& proofs, const std::string& folder
 bool RemoveRecord(FileOps& files, RecordProofs& proofs, const std::string& folder, RecordKind kind) {
     const std::string path = RecordPath(folder, kind);
     const FoundRecord old = FindRecord(files, proofs, folder, kind);
-    if (files.Exists(path) && !files.Remove(path)) return false;
+    // Its proof goes only once it is gone: a record still there stays ours.
+    if (!files.Remove(path) && files.Exists(path)) return false;
     if (!files.Flush(WithoutSlash(folder))) return false;
     ForgetReplaced(files, proofs, folder, kind, old, nullptr);
     return true;

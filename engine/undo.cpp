@@ -168,10 +168,10 @@ struct UndoCount {
 
 // Restores every file of `entries` that the journal's commit replaced while it still holds what the
 // commit wrote. `lines` gets a line per file that could not be restored, and with `sayRestored` one
-// for each of the others too. `left` gets the entries that wait to be undone later: their old
-// version is kept in the backup folder, but the file could not take it back now (it is read-only,
-// it changed since the change, it is missing). `journal` names the pending copies that are Undo's
-// own (StartUndo).
+// for each of the others too. `left` gets the entries that were not taken back, which the journal
+// keeps: their old version is kept in the backup folder, but the file could not take it back now
+// (it is read-only, it changed since the change, it is missing), or the backup could not be read.
+// `journal` names the pending copies that are Undo's own (StartUndo).
 UndoCount UndoEntries(FileOps& files, const ChangeJournal& journal, const std::vector<JournalEntry>& entries,
                       const std::string& projectFolder, std::vector<std::string>& lines, bool sayRestored,
                       std::vector<JournalEntry>& left) {
@@ -198,7 +198,8 @@ UndoCount UndoEntries(FileOps& files, const ChangeJournal& journal, const std::v
             return what + ", so it keeps its new content; " + kept + until;
         };
         std::string blocked, until;
-        if (!Holds(files, e.backupPath, e.before)) why = "its backup is missing or has changed; left as it is";
+        // (Kept in the journal too: a backup that could not be read now may be read later.)
+        if (!Holds(files, e.backupPath, e.before)) left.push_back(e), why = "its backup is missing or has changed; left as it is";
         else if (!files.Stat(e.path, st)) why = waits("is missing");
         else if (!st.regular) why = waits(platform::EntryKindText(e.path));
         else if (!Holds(files, e.path, e.after)) why = waits("has changed since the last change");
@@ -362,17 +363,23 @@ void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* 
     std::string first = "Last Changes Undone";
     std::size_t restored = 0;
     const double start = host.Seconds();
-    if (!ChangeCanBeUndone(state, files)) {
+    // The journal is read under the project's lock: another Quillet may be changing it now.
+    // (Without a real backup folder there is no journal to read.)
+    FileStat folder;
+    const bool there = files.Stat(WithoutSlash(backupFolder), folder) && folder.directory;
+    const LockOutcome locked = there ? lock.Take(backupFolder) : LockOutcome::Failed;
+    if (!there) {
         first = "There is no change to undo";
-    } else if (const LockOutcome locked = lock.Take(backupFolder); locked == LockOutcome::Held) {
+    } else if (locked == LockOutcome::Held) {
         first = LockHeldText(backupFolder) + "; nothing was undone. Try again once it has finished.";
+    } else if (!ChangeCanBeUndone(state, files)) {
+        first = "There is no change to undo";
     } else if (locked == LockOutcome::Failed) {
         first = "The backup folder " + backupFolder + " cannot be written (its lock file " + kLockName +
                 " cannot be made); nothing was undone";
     } else {
         if (locked == LockOutcome::Unsupported) TellNoLockOnce(host, backupFolder, locked);
-        // Read again under the lock: another Quillet may have changed it meanwhile.
-        j = ChangeCanBeUndone(state, files) ? ReadJournal(files, proofs, backupFolder) : std::nullopt;
+        j = ReadJournal(files, proofs, backupFolder);
         if (!j) first = "There is no change to undo";
     }
     if (j) {

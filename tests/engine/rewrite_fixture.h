@@ -189,9 +189,8 @@ public:
             Die(lock);
     }
 
-private:
-    static engine::FileOps& real() { return engine::SystemFileOps(); }
-
+protected:
+    // Counts and logs the operation; runs `f` unless it is the one to fail or comes after the crash.
     template <class F>
     bool Op(const char* name, const std::string& path, F f) {
         ++count;
@@ -203,6 +202,9 @@ private:
         if (mode == Mode::CrashAfter && count == target) Crash();
         return ok;
     }
+
+private:
+    static engine::FileOps& real() { return engine::SystemFileOps(); }
 
     static void Die(engine::FileLock& lock) {
         ::close(lock.fd);
