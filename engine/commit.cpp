@@ -101,6 +101,7 @@ JournalEntry EntryOf(const PendingChange& c) {
 
 ChangeJournal JournalOf(const ChangeSet& cs, const std::string& backupFolder, ChangeJournal::State state) {
     ChangeJournal j;
+    j.id = cs.journalId;
     j.project = cs.state.ProjectPath;
     j.backupFolder = backupFolder;
     j.state = state;
@@ -276,6 +277,7 @@ bool PrepareWrites(ChangeSet& cs) {
         return refuse("pending copies that an earlier run left cannot be removed");
     PendingMarker marker;
     marker.project = cs.state.ProjectPath;
+    marker.id = NewRecordId();
     for (const std::string& path : cs.listed) {
         PendingMarker::File f{path, {}};
         FileStat st;
@@ -599,6 +601,7 @@ bool WriteCommitJournal(ChangeSet& cs, const std::string& backupFolder) {
     ChangeJournal journal;
     journal.project = cs.state.ProjectPath;
     journal.backupFolder = backupFolder;
+    cs.journalId = journal.id = NewRecordId();
     for (const PendingChange& c : cs.changes)
         if (c.status == ChangeStatus::Pending) journal.entries.push_back(EntryOf(c));
     journal.madeFolders = cs.madeFolders;

@@ -121,6 +121,7 @@ public:
     // those it leaves empty.
     std::vector<std::string> madeFolders;
     PendingMarker marker;           // the run's marker, as written
+    std::string journalId;          // the id of the change's journal (ChangeJournal::id)
     // The backups of our earlier changes that this one supersedes (the next backup of the same
     // name may replace them): carried in its journal.
     std::vector<OlderBackup> older;

@@ -201,6 +201,22 @@ const std::string& RecordProofs::StoreProblem() {
     return problem_;
 }
 
+namespace {
+
+std::string RandomBytes(std::size_t n) {
+    std::random_device random;
+    std::string bytes;
+    while (bytes.size() < n) {
+        const unsigned v = random();
+        for (int b = 0; b < 4 && bytes.size() < n; ++b) bytes += static_cast<char>((v >> (8 * b)) & 0xFF);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string NewRecordId() { return HexOf(RandomBytes(16)); }
+
 bool RecordProofs::Key(bool make) {
     if (!key_.empty()) return problem_.empty();
     if (dataFolder_.empty() || !problem_.empty()) return false;
@@ -231,12 +247,7 @@ bool RecordProofs::Key(bool make) {
         }
     }
     if (!make) return false;
-    std::random_device random;
-    std::string key;
-    while (key.size() < 32) {
-        const unsigned v = random();
-        for (int b = 0; b < 4 && key.size() < 32; ++b) key += static_cast<char>((v >> (8 * b)) & 0xFF);
-    }
+    const std::string key = RandomBytes(32);
     if (!WriteAtomically(files_, path, HexOf(key), 0600)) return false;
     key_ = key;
     return true;
@@ -438,6 +449,7 @@ std::string PendingMarkerText(const PendingMarker& m) {
     for (const PendingMarker::File& f : m.files)
         body +=
             "file\t" + Escape(f.path) + '\t' + (f.before.known ? FingerprintText(f.before) : std::string("-")) + '\n';
+    if (!m.id.empty()) body += "id\t" + Escape(m.id) + '\n';
     return WithCheck(std::move(body));
 }
 
@@ -448,6 +460,7 @@ std::optional<PendingMarker> ParsePendingMarker(const std::string& text) {
     bool haveProject = false;
     const bool read = ForEachRecord(*body, kMarkerHeader, [&](const std::vector<std::string_view>& f) {
         if (f[0] == "project" && f.size() == 2 && !haveProject) return haveProject = Unescape(f[1], m.project);
+        if (f[0] == "id" && f.size() == 2 && m.id.empty()) return Unescape(f[1], m.id) && !m.id.empty();
         if (f[0] != "file" || f.size() != 3) return false;
         PendingMarker::File file;
         if (!Unescape(f[1], file.path) || file.path.empty() || !ParseFingerprint(f[2], file.before)) return false;
@@ -498,6 +511,7 @@ std::string JournalText(const ChangeJournal& j) {
     for (const std::string& folder : j.madeFolders) body += "folder\t" + Escape(folder) + '\n';
     for (const OlderBackup& o : j.older) body += "older\t" + Escape(o.path) + '\t' + FingerprintText(o.content) + '\n';
     if (j.undoUnfinished) body += "undo\tunfinished\n";
+    if (!j.id.empty()) body += "id\t" + Escape(j.id) + '\n';
     for (const std::string& c : j.undoCopies) body += "copy\t" + Escape(c) + '\n';
     return WithCheck(std::move(body));
 }
@@ -528,6 +542,7 @@ std::optional<ChangeJournal> ParseJournal(const std::string& text) {
             j.older.push_back(std::move(o));
             return true;
         }
+        if (f[0] == "id" && f.size() == 2 && j.id.empty()) return Unescape(f[1], j.id) && !j.id.empty();
         if (f[0] == "undo" && f.size() == 2 && f[1] == "unfinished" && !j.undoUnfinished)
             return j.undoUnfinished = true;
         if (f[0] == "copy" && f.size() == 2 && haveBackup) {

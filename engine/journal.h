@@ -55,6 +55,9 @@ struct ChangeJournal {
     // entries are the files that wait for Undo to be run again, with their old versions kept in
     // the backup folder. No new change may replace this journal while one of them waits.
     bool undoUnfinished = false;
+    // Tells this change's journal from any other (NewRecordId): two changes may otherwise write
+    // the same text, and the proof of one must not go with the other's.
+    std::string id;
     // The pending copies (file & ".qlt") that an Undo may write to copy a backup back where it
     // cannot be moved (another disk): free when that Undo began, so whatever stands there since is
     // Undo's own, which the next Undo (or change) removes or completes.
@@ -67,6 +70,9 @@ struct ChangeJournal {
 
 // Our two records in a backup folder.
 enum class RecordKind { Journal, Marker };
+
+// A random name for a new record (32 hexadecimal digits).
+std::string NewRecordId();
 
 // The proof that a journal or a marker in a backup folder is this program's own, written for this
 // user. Everything in a project folder may come from someone else, the backup folder too, and our
@@ -171,6 +177,7 @@ struct PendingMarker {
         Fingerprint before;  // the pending copy there before the run; unknown: there was none
     };
     std::vector<File> files;
+    std::string id;  // as ChangeJournal::id, for each run
     // Not written: as ChangeJournal::movedFrom.
     std::string movedFrom;
 };

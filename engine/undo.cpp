@@ -466,8 +466,13 @@ void TellForeignRecords(const std::string& projectPath, RecordProofs& proofs, Ho
             std::string(RecordName(kind)) + '\n' + (record.what.empty() ? record.text : record.what);
         if (proofs.Told(backupFolder, identity)) continue;
         const std::string why =
-            record.what.empty() ? "Quillet did not write it for you (it may have come with the project from someone else)"
-                                : record.what;
+            !record.what.empty()      ? record.what
+            : !record.settledIn.empty() ? "Quillet wrote it for you, but for another folder, " +
+                                              ShownName(record.settledIn) +
+                                              ", where that change has been undone or replaced since (this folder is a "
+                                              "copy of that one)"
+                                        : "Quillet did not write it for you (it may have come with the project from "
+                                          "someone else)";
         AddProblem(lines, ShownPath(projectFolder, record.path),
                    why + "; it was ignored: " +
                        (kind == RecordKind::Journal
@@ -478,7 +483,7 @@ void TellForeignRecords(const std::string& projectPath, RecordProofs& proofs, Ho
     if (lines.empty()) return;
     const std::string text =
         OutcomeMessage("Quillet ignored a record in the backup folder of " + platform::NameOf(projectPath) +
-                           " that it did not write for you:",
+                           " that it cannot trust as one it wrote for this folder and for you:",
                        lines);
     host.WriteLog(text);
     host.MyMsgBox(text, msgbox::kOKOnly, "", align::kCenter);
