@@ -675,6 +675,19 @@ TEST(Commit, WhatIsLeftAloneIsSaidAsItIs) {
                  ASSERT_EQ(::chmod(f.path(n).c_str(), 0444), 0);
          },
          "Nothing was changed:", "modA.bas: is read-only; left as it is"},
+        // A folder of the backup folder that is a link is never followed: the file it would hold is
+        // left, and the message says what the folder is.
+        {"a backup sub-folder that is a symbolic link",
+         [](const ProjectFolder& f) {
+             testsupport::MakeFolders(f.path("Backup"));
+             testsupport::MakeFolders(f.path("elsewhere"));
+             ASSERT_EQ(::symlink(f.path("elsewhere").c_str(), f.path("Backup/Sub").c_str()), 0);
+         },
+         "Code Processing Done",
+         "Sub\\modB.bas: its backup folder Backup/Sub is a symbolic link, which is not followed; left as it is"},
+        {"a file where a backup sub-folder goes",
+         [](const ProjectFolder& f) { f.Write("Backup/Sub", "the user's notes"); }, "Code Processing Done",
+         "Sub\\modB.bas: its backup folder Backup/Sub cannot be made: Backup/Sub is a regular file; left as it is"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
