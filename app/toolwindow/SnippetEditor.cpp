@@ -95,8 +95,7 @@ bool SnippetEditor::Save() {
         return false;
     }
     std::string why;
-    std::error_code ec;
-    std::filesystem::create_directories(platform::FolderOf(path_), ec);
+    platform::MakePrivateFolders(platform::FolderOf(path_));
     if (!platform::WriteFileAtomic(path_, bytes, &why)) {
         messages_.Show("The snippet " + path_ + " could not be saved: " + why, vbOKOnly, "", 2);
         return false;
