@@ -13,19 +13,17 @@ std::string LockHeldText(const std::string& backupFolder) {
     return "Another Quillet is changing this project now (it holds the lock " + backupFolder + kLockName + ")";
 }
 
-void TellNoLockOnce(Host& host, const std::string& backupFolder, LockOutcome outcome) {
+void TellNoLocksOnce(Host& host, const std::string& backupFolder) {
     static std::mutex guard;
     static std::set<std::string> told;
     {
         const std::lock_guard<std::mutex> hold(guard);
         if (!told.insert(backupFolder).second) return;
     }
-    const std::string why = outcome == LockOutcome::Unsupported
-                                ? "the disk it lies on keeps no locks"
-                                : "its lock file " + std::string(kLockName) + " cannot be made or opened there";
-    const std::string text = "Quillet cannot lock the backup folder " + backupFolder + " (" + why +
-                             "), so it cannot tell whether another Quillet is changing this project at the same "
-                             "time. Make sure that only one Quillet changes it at a time.";
+    const std::string text = "Quillet cannot lock the backup folder " + backupFolder +
+                             " (the disk it lies on keeps no locks), so it cannot tell whether another Quillet is "
+                             "changing this project at the same time. Make sure that only one Quillet changes it at a "
+                             "time.";
     host.WriteLog(text);
     host.MyMsgBox(text, msgbox::kOKOnly, "", align::kCenter);
 }

@@ -24,8 +24,8 @@ public:
     ChangeLock& operator=(const ChangeLock&) = delete;
 
     // Takes the lock of `backupFolder` (ending in "/"; a real folder that exists). Taken: held
-    // until Release. Held: another Quillet is changing the project. Unsupported or Failed: no
-    // lock can be had there; Note says so once.
+    // until Release. Held: another Quillet is changing the project. Unsupported: the disk keeps no
+    // locks (TellNoLocksOnce). Failed: the lock file cannot be made (the folder may not be written).
     LockOutcome Take(const std::string& backupFolder);
     void Release() { files_.Unlock(lock_); }
     bool IsHeld() const { return lock_.fd >= 0; }
@@ -39,10 +39,9 @@ private:
 // now ..." (the caller adds what it did not do).
 std::string LockHeldText(const std::string& backupFolder);
 
-// Where no lock can be had (a disk that keeps no locks, a lock file that cannot be made): told once
-// while the program runs for each backup folder, in the run log and a message box, that the
-// program cannot tell whether another Quillet changes the project at the same time. The command
-// goes on without the lock.
-void TellNoLockOnce(Host& host, const std::string& backupFolder, LockOutcome outcome);
+// Where the disk keeps no locks: told once while the program runs for each backup folder, in the run
+// log and a message box, that the program cannot tell whether another Quillet changes the project
+// at the same time. The command goes on without the lock.
+void TellNoLocksOnce(Host& host, const std::string& backupFolder);
 
 }  // namespace engine

@@ -242,7 +242,7 @@ bool PrepareWrites(ChangeSet& cs) {
         case LockOutcome::Failed:
             return refuse("the backup folder " + backupFolder + " cannot be written: its lock file " + kLockName +
                           " cannot be made");
-        case LockOutcome::Unsupported: TellNoLockOnce(cs.host, backupFolder, LockOutcome::Unsupported); break;
+        case LockOutcome::Unsupported: TellNoLocksOnce(cs.host, backupFolder); break;
     }
     if (!cs.proofs.Usable())
         return refuse("the per-user data folder, where the proof of the change journal is kept, is not known");

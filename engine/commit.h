@@ -33,9 +33,11 @@
 // for the system is shortened (its middle gives way to a hash).
 //
 // A failed undo stays undoable: the journal keeps the entries it could not take back, and a second
-// undo restores them. A project folder that was moved, renamed or copied keeps its journal: names
-// are taken over to the new place, and only files inside the project folder that hold what the
-// journal recorded are touched.
+// undo restores them; until then no new change may replace what it keeps (PrepareWrites refuses
+// the run). A project folder that was moved, renamed or copied keeps its journal: names are taken
+// over to the new place, and only files inside the project folder that hold what the journal
+// recorded are touched. One process changes a project at a time: a run from its first pending copy
+// to the end of its commit, undo and recovery hold the project's lock (changelock.h).
 #pragma once
 
 #include <cstdint>
@@ -204,12 +206,13 @@ void RemoveLeftPendingCopies(const std::string& projectPath, const std::string& 
                              FileOps& files);
 
 // Undoes the last commit of the loaded project: each file it replaced gets its old version back,
-// but only while it still holds what the commit wrote (a file changed since is left alone and
-// listed); the backups are moved back, the project reloaded, and "Last Changes Undone" shown with
-// what was left alone. A file that still holds what the commit wrote but cannot take its old
-// version now (read-only, a folder that may not be written) stays in the journal with its backup:
-// the message names it, where its old version is, and that Undo can be run again. The journal goes
-// once nothing of the change is left to undo.
+// but only while it still holds what the commit wrote; the backups are moved back (or copied, from
+// another disk, through a pending copy the journal names as Undo's own), the project reloaded, and
+// "Last Changes Undone" shown ("Last Changes Undone only in part:" or "Nothing was undone:" when a
+// file was left). Every file not taken back (read-only, a folder that may not be written, changed
+// since the change, missing) stays in the journal with its backup: the message names it, where its
+// old version is, and that Undo can be run again. The journal goes once nothing of the change is
+// left to undo. Nothing is done while another Quillet holds the project's lock.
 void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
 
 // Whether the loaded project has a committed change that undo can take back.

@@ -378,7 +378,7 @@ void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* 
         first = "The backup folder " + backupFolder + " cannot be written (its lock file " + kLockName +
                 " cannot be made); nothing was undone";
     } else {
-        if (locked == LockOutcome::Unsupported) TellNoLockOnce(host, backupFolder, locked);
+        if (locked == LockOutcome::Unsupported) TellNoLocksOnce(host, backupFolder);
         j = ReadJournal(files, proofs, backupFolder);
         if (!j) first = "There is no change to undo";
     }
@@ -509,7 +509,9 @@ bool RecoverInterruptedChange(const std::string& projectPath, const std::string&
             host.MyMsgBox(text, msgbox::kOKOnly, "", align::kCenter);
             return false;
         }
-        if (locked != LockOutcome::Taken) TellNoLockOnce(host, backupFolder, locked);
+        // (A lock file that cannot be made: a folder this program cannot write, which it does not
+        // change either; what the recovery could not do, it says.)
+        if (locked == LockOutcome::Unsupported) TellNoLocksOnce(host, backupFolder);
     }
     const std::vector<std::string> temps = RemoveStaleRecordTemps(files, proofs, backupFolder, ListedPaths(projectPath));
     for (const std::string& t : temps) host.WriteLog("A temporary file that an interrupted write left was removed: " + t);
