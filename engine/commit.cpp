@@ -196,7 +196,7 @@ std::string ProofProblem(RecordProofs& proofs) {
 }
 
 // The refusal of a change while the last Undo in `backupFolder` is unfinished: the files that wait
-// for it and where their old versions are ("" when none waits).
+// for it and where their old versions are (none when no file waits).
 std::vector<std::string> UnfinishedUndo(ChangeSet& cs, const ChangeJournal& old) {
     std::vector<std::string> lines;
     const std::vector<JournalEntry> waiting = detail::WaitingForUndo(cs.files, old);

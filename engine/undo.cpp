@@ -198,9 +198,11 @@ UndoCount UndoEntries(FileOps& files, const ChangeJournal& journal, const std::v
             return what + ", so it keeps its new content; " + kept + until;
         };
         std::string blocked, until;
-        // (Kept in the journal too: a backup that could not be read now may be read later.)
-        if (!Holds(files, e.backupPath, e.before)) left.push_back(e), why = "its backup is missing or has changed; left as it is";
-        else if (!files.Stat(e.path, st)) why = waits("is missing");
+        if (!Holds(files, e.backupPath, e.before)) {
+            // Kept in the journal too: a backup that could not be read now may be read later.
+            left.push_back(e);
+            why = "its backup is missing or has changed; left as it is";
+        } else if (!files.Stat(e.path, st)) why = waits("is missing");
         else if (!st.regular) why = waits(platform::EntryKindText(e.path));
         else if (!Holds(files, e.path, e.after)) why = waits("has changed since the last change");
         else if (!(st.mode & 0200)) why = later("is read-only (make it writable first)", "");
