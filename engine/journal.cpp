@@ -254,12 +254,21 @@ bool RecordProofs::Key(bool make) {
 }
 
 std::string RecordProofs::Digest(const std::string& backupFolder, std::string_view what, std::string_view text) const {
+    // A command reads, writes and forgets the same record a few times: its digest is worked out
+    // once.
+    for (const Digested& d : digested_)
+        if (d.folder == backupFolder && d.what == what && d.text == text) return d.digest;
     std::string message(what);
     message += '\n';
     message += backupFolder;
     message += '\n';
     message += text;
-    return HexOf(HmacSha256(key_, message));
+    std::string digest = HexOf(HmacSha256(key_, message));
+    if (text.size() > 4096) {
+        if (digested_.size() >= 4) digested_.erase(digested_.begin());
+        digested_.push_back(Digested{backupFolder, std::string(what), std::string(text), digest});
+    }
+    return digest;
 }
 
 std::string RecordProofs::PathFor(const std::string& backupFolder) const {
@@ -327,8 +336,7 @@ bool RecordProofs::Forget(const std::string& backupFolder, RecordKind kind, cons
     const auto it = std::find(digests.begin(), digests.end(), d);
     if (it == digests.end()) return true;
     digests.erase(it);
-    const std::string settled = Digest(backupFolder, std::string(RecordName(kind)) + " settled", text);
-    proof.settled.push_back(settled);
+    proof.settled.push_back(Digest(backupFolder, std::string(RecordName(kind)) + " settled", d));
     if (proof.settled.size() > kKeptDigests) proof.settled.erase(proof.settled.begin(), proof.settled.end() - kKeptDigests);
     return Save(backupFolder, proof);
 }
@@ -343,7 +351,8 @@ bool RecordProofs::IsOwn(const std::string& backupFolder, RecordKind kind, const
 bool RecordProofs::WasSettled(const std::string& backupFolder, RecordKind kind, const std::string& text) {
     if (!Key(false)) return false;
     const Proof proof = Load(backupFolder);
-    const std::string d = Digest(backupFolder, std::string(RecordName(kind)) + " settled", text);
+    const std::string d =
+        Digest(backupFolder, std::string(RecordName(kind)) + " settled", Digest(backupFolder, RecordName(kind), text));
     return std::find(proof.settled.begin(), proof.settled.end(), d) != proof.settled.end();
 }
 

@@ -132,6 +132,11 @@ private:
     FileOps& files_;
     std::string dataFolder_;
     std::string key_;
+    // The last few digests of long texts worked out (Digest).
+    struct Digested {
+        std::string folder, what, text, digest;
+    };
+    mutable std::vector<Digested> digested_;
     std::string problem_;
     bool saveFailed_ = false;
 };
