@@ -18,6 +18,7 @@
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
+using enginetest::AddCode;
 using enginetest::FaultyFiles;
 using enginetest::ProjectFolder;
 using enginetest::Session;
@@ -48,22 +49,11 @@ std::map<std::string, std::string> Contents(const ProjectFolder& f) {
     return now;
 }
 
-// Every file of the project folder with its bytes (the per-user data folder and the lock file left
-// out: the second engine may make neither).
+// The project folder's files and folders, the lock file left out (it is the first engine's).
 std::map<std::string, std::string> ProjectTree(const ProjectFolder& f) {
-    std::map<std::string, std::string> out;
-    const std::string folder = f.path("");
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string rel = e.path().string().substr(folder.size());
-        if (rel.rfind("data", 0) == 0 || e.path().filename() == kLockName) continue;
-        out[rel] = e.is_regular_file() ? testsupport::ReadBytes(e.path().string()) : "";
-    }
+    std::map<std::string, std::string> out = f.Tree();
+    out.erase(std::string("Backup/") + kLockName);
     return out;
-}
-
-void AddCode(Session& s) {
-    s.st.SelectedPreCode = {"P"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
 }
 
 bool IsQuestion(const enginetest::FakeHost::Box& b) {

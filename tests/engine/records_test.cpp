@@ -18,6 +18,7 @@
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
+using enginetest::AddCode;
 using enginetest::FaultyFiles;
 using enginetest::kModA;
 using enginetest::kModB;
@@ -41,11 +42,6 @@ void WriteProject(const ProjectFolder& f, const std::string& folder = "App/") {
     f.Write(folder + "modA.bas", kModA);
     f.Write(folder + "modB.bas", kModB);
     f.Snippet("PreCode", "P", "    ' traced");
-}
-
-void AddCode(Session& s) {
-    s.st.SelectedPreCode = {"P"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
 }
 
 // ---- the records are the user's alone -------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "engine/addcode.h"
 #include "engine/fileops.h"
 #include "engine/loader.h"
 #include "engine/state.h"
@@ -48,6 +49,18 @@ struct ProjectFolder {
             const std::string p = e.path().string();
             if (e.is_regular_file() && p.size() >= suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0)
                 out.push_back(p.substr(dir.path().size()));
+        }
+        return out;
+    }
+    // Every file and folder below the folder (relative names; folders end in "/"), with the files'
+    // bytes; the per-user data folder ("data/") left out.
+    std::map<std::string, std::string> Tree() const {
+        std::map<std::string, std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+            const std::string rel = e.path().string().substr(dir.path().size());
+            if (rel == "data" || rel.rfind("data/", 0) == 0) continue;
+            if (e.is_directory()) out[rel + "/"] = "";
+            else out[rel] = e.is_regular_file() ? testsupport::ReadBytes(e.path().string()) : std::string();
         }
         return out;
     }
@@ -98,6 +111,12 @@ struct Session {
         st.treProject.Node(id).checked = checked;
     }
 };
+
+// Add Code with the snippet "P" (the tests' one pre-code snippet) selected.
+inline void AddCode(Session& s) {
+    s.st.SelectedPreCode = {"P"};
+    cmdAddCode_Click(s.st, s.host, s.host.Files());
+}
 
 // Wraps the system's files: counts every operation; can make operation number `target` fail
 // (return false and do nothing), or stop the world after it (every later operation fails and does

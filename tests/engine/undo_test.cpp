@@ -18,6 +18,7 @@
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
+using enginetest::AddCode;
 using enginetest::FaultyFiles;
 using enginetest::ProjectFolder;
 using enginetest::Session;
@@ -29,25 +30,6 @@ namespace {
 std::string Module(const std::string& name) {
     return CrLf({"Attribute VB_Name = \"" + name + "\"", "Public Sub Run()", "000010     x = 1", "000020     y = 2",
                  "End Sub"});
-}
-
-// Every file and folder of the project folder (relative names; folders end in "/"), with the
-// files' bytes; the per-user data folder left out.
-std::map<std::string, std::string> ProjectTree(const ProjectFolder& f) {
-    std::map<std::string, std::string> out;
-    const std::string folder = f.path("");
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string rel = e.path().string().substr(folder.size());
-        if (rel.rfind("data", 0) == 0) continue;
-        if (e.is_directory()) out[rel + "/"] = "";
-        else out[rel] = testsupport::ReadBytes(e.path().string());
-    }
-    return out;
-}
-
-void AddCode(Session& s) {
-    s.st.SelectedPreCode = {"P"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
 }
 
 // ---- an unfinished Undo is never overtaken ----------------------------------------------------
@@ -113,7 +95,7 @@ TEST(UnfinishedUndo, NoRewriteOvertakesIt) {
             EXPECT_EQ(f.Read("modB.bas"), original.at("modB.bas"));
             EXPECT_EQ(f.Read("Backup/modA.bas"), original.at("modA.bas"));
             b.unblock(f);
-            const auto before = ProjectTree(f);
+            const auto before = f.Tree();
             {
                 Session s(f, "App.vbp");
                 r.run(s);
@@ -130,7 +112,7 @@ TEST(UnfinishedUndo, NoRewriteOvertakesIt) {
                     << said;
             }
             // Nothing was written: no pending copy, no backup replaced, no file changed.
-            EXPECT_EQ(ProjectTree(f), before);
+            EXPECT_EQ(f.Tree(), before);
             EXPECT_EQ(f.Read("Backup/modA.bas"), original.at("modA.bas"));
 
             Session s(f, "App.vbp");
