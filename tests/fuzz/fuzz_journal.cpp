@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/changefiles.h"
 #include "engine/journal.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -36,6 +37,22 @@ public:
     bool Remove(const std::string&) override { return false; }
     bool MakeFolder(const std::string&) override { return false; }
     bool SetMode(const std::string&, std::uint32_t) override { return false; }
+};
+
+// A disk on which every name is a regular file; it records what is removed and removes nothing.
+class EverythingIsAFile : public NoFiles {
+public:
+    std::vector<std::string> removed;
+    bool Exists(const std::string&) override { return true; }
+    bool Stat(const std::string&, FileStat& out) override {
+        out = FileStat{};
+        out.regular = true;
+        return true;
+    }
+    bool Remove(const std::string& path) override {
+        removed.push_back(path);
+        return true;
+    }
 };
 
 const std::string kBackup = "/p/Backup/";
@@ -139,6 +156,17 @@ void CheckJournal(const std::string& text) {
         if (BackupPathProblem(files, kListed, kBackup, o.path).empty())
             Check(Below(kBackup, o.path) && kListed.count(o.path) == 0,
                   "an older backup that may be replaced lies in the backup folder and is no listed file");
+    // The pending copies the journal calls Undo's own: only an accepted entry's own pending copy is
+    // ever removed because of them, whatever stands at the names they give.
+    detail::CheckedJournal checked;
+    for (const JournalEntry& e : j->entries)
+        if (JournalEntryProblem(files, kListed, kBackup, e).empty()) checked.accepted.push_back(e);
+    EverythingIsAFile disk;
+    detail::RemoveUndoCopies(disk, *j, checked);
+    for (const std::string& removed : disk.removed)
+        Check(removed.size() > 4 && kListed.count(removed.substr(0, removed.size() - 4)) == 1 &&
+                  kListed.count(removed) == 0,
+              "a copy of Undo that is removed is the pending copy of a listed file");
 }
 
 void CheckMarker(const std::string& text) {
