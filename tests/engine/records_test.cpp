@@ -458,6 +458,27 @@ TEST(MovedProject, ItsRecordsStayOursWhenItsOldPlaceIsUsedAgain) {
         EXPECT_EQ(old.host.LastBox(), "Last Changes Undone");
         EXPECT_EQ(contents(f, "App/"), before);
     }
+    // A change that was committed before the move is undone in the moved folder, also after the old
+    // place was changed again.
+    ProjectFolder f;
+    WriteProject(f);
+    {
+        Session s(f, "App/App.vbp");
+        AddCode(s);
+    }
+    ASSERT_EQ(::rename(f.path("App").c_str(), f.path("Moved").c_str()), 0);
+    WriteProject(f);
+    {
+        Session s(f, "App/App.vbp");
+        AddCode(s);
+    }
+    Session moved(f, "Moved/App.vbp");
+    EXPECT_TRUE(moved.host.boxes.empty()) << moved.host.LastBox();
+    ASSERT_TRUE(moved.st.UndoAvailable);
+    UndoLastChange(moved.st, moved.host, moved.host.Files());
+    EXPECT_EQ(moved.host.LastBox(), "Last Changes Undone");
+    EXPECT_EQ(f.Read("Moved/modA.bas"), kModA);
+    EXPECT_EQ(f.Read("Moved/modB.bas"), kModB);
 }
 
 // A committed change in a folder that was then copied: the copy may be undone while the original
