@@ -76,7 +76,8 @@ bool SeedSnippets(const std::string& programFolder, const std::string& dataFolde
                     break;
                 }
         if (hasSnippet) continue;
-        Lib().CreateFolders(target.string() + "/");
+        // Private, as the data folder is: the snippets go into the user's code.
+        platform::MakePrivateFolders(target.string() + "/");
         std::vector<fs::path> shipped;
         for (const auto& e : fs::directory_iterator(toolwindow::SnippetFolder(programFolder, kind), ec))
             if (matches(e)) shipped.push_back(e.path());

@@ -96,7 +96,9 @@ bool SnippetEditor::Save() {
                        vbOKOnly, "", 2);
         return false;
     }
-    // A snippet that is a symbolic link stays one: the file it leads to is written.
+    // The snippet folder is the user's alone; a snippet that is a symbolic link stays one: the file
+    // it leads to is written.
+    platform::MakePrivateFolders(platform::FolderOf(path_));
     const std::string target = platform::LinkTarget(path_);
     std::string why = "its symbolic links lead round in a circle";
     std::error_code ec;

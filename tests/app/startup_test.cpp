@@ -475,6 +475,22 @@ TEST(StartUp, OnAFullDiskSaysOnceThatTheDataFolderCannotBeWrittenAndLeavesNoEmpt
     delete result.frame;
 }
 
+// The snippet folders are the user's alone whatever the umask: what is in them goes into the user's
+// code.
+TEST(Seeding, TheSnippetFoldersAreTheUsersAloneWhateverTheUmask) {
+    testsupport::TempDir install, data;
+    testsupport::WriteBytes(install.file("PreCode/Trace.PreCode"), "' pre\r\n");
+    const mode_t was = ::umask(000);
+    SeedSnippets(install.path(), data.path() + "Quillet/");
+    ::umask(was);
+    for (const char* folder : {"Quillet", "Quillet/PreCode", "Quillet/PostCode"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((data.path() + folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+    EXPECT_EQ(testsupport::ReadBytes(data.path() + "Quillet/PreCode/Trace.PreCode"), "' pre\r\n");
+}
+
 TEST(Seeding, MissingShippedFoldersStillMakeTheUsersFolders) {
     testsupport::TempDir install, data;
     SeedSnippets(install.path(), data.path());
