@@ -34,7 +34,7 @@ bool UseSnippet(const std::string& file, const std::string& dataFolder, const ch
         std::cerr << "cannot read " << file << "\n";
         return false;
     }
-    std::filesystem::create_directories(dataFolder + kind);
+    platform::MakePrivateFolders(dataFolder + kind);
     std::string why;
     if (!platform::WriteFileAtomic(dataFolder + kind + "/bench." + kind, bytes, &why)) {
         std::cerr << why << "\n";
@@ -63,8 +63,8 @@ std::string BenchDataFolder() {
     std::string folder = set && *set ? set : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") +
                                                  "/.local/share/quillet-bench";
     if (folder.back() != '/') folder += '/';
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // Private, as the program's data folder is.
+    platform::MakePrivateFolders(folder);
     return folder;
 }
 

@@ -72,6 +72,15 @@ bool GetCodeText(const ToolState& state, FileOps& files, const std::vector<std::
             why = "The " + std::string(kind) + " snippet \"" + name + "\" cannot be read (" + path + ")";
             return false;
         }
+        // An empty snippet (a file left empty by a write that failed) would insert blank lines
+        // into every procedure.
+        if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+            why = "The " + std::string(kind) + " snippet \"" + name + "\" is empty (" + path +
+                  "): write it with Edit, or remove it from the list";
+            return false;
+        }
+        // Each snippet starts on a line of its own, whatever the one before ends with.
+        if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
         text += bytes;
     }
     return true;

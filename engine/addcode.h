@@ -62,9 +62,11 @@ void AddCodeToFile(ChangeSet& changes, const clsFileInfo& file, const ProcedureL
 std::string SnippetFilePath(FileOps& files, const std::string& folder, const std::string& name,
                             std::string_view extension);
 
-// The joined text of the selected pre-code (post-code) snippets. False with `why` set (naming the
-// snippet and its file) for a name that is not a file name, or a snippet whose file is missing or
-// cannot be read: nothing is made or written then.
+// The joined text of the selected pre-code (post-code) snippets, in list order, each starting on a
+// line of its own (a CR LF goes between two where the first does not end its line). False with
+// `why` set (naming the snippet and its file) for a name that is not a file name, or a snippet
+// whose file is missing, cannot be read or holds nothing but blanks and line ends: nothing is made
+// or written then.
 bool GetPreCodeText(const ToolState& state, FileOps& files, std::string& text, std::string& why);
 bool GetPostCodeText(const ToolState& state, FileOps& files, std::string& text, std::string& why);
 

@@ -77,6 +77,40 @@ std::string ShownPath(const std::string& projectFolder, const std::string& path)
     return ShownName(path);
 }
 
+CheckedJournal CheckJournal(FileOps& files, const ChangeJournal& j, const std::string& projectPath) {
+    CheckedJournal c;
+    const std::set<std::string> listed = ListedPaths(projectPath);
+    const std::string projectFolder = platform::FolderOf(projectPath);
+    for (const JournalEntry& e : j.entries) {
+        std::string why = JournalEntryProblem(files, listed, j.backupFolder, e);
+        // A journal that came with a moved or copied folder touches nothing outside that folder,
+        // also not through a linked folder in it.
+        if (why.empty() && !j.movedFrom.empty() && platform::AbsolutePath(e.path).rfind(projectFolder, 0) != 0)
+            why = "lies outside the project folder, which was moved or copied since the change";
+        if (why.empty()) c.accepted.push_back(e);
+        else c.refused.push_back(ShownName(e.path) + ": " + why + "; left alone");
+    }
+    return c;
+}
+
+std::vector<JournalEntry> WaitingForUndo(FileOps& files, const ChangeJournal& j) {
+    std::vector<JournalEntry> waiting;
+    if (j.state != ChangeJournal::State::Committed || !j.undoUnfinished) return waiting;
+    for (const JournalEntry& e : CheckJournal(files, j, j.project).accepted)
+        if (e.replace && e.done && Holds(files, e.backupPath, e.before)) waiting.push_back(e);
+    return waiting;
+}
+
+bool RemoveUndoCopies(FileOps& files, const ChangeJournal& j, const CheckedJournal& checked) {
+    bool all = true;
+    for (const JournalEntry& e : checked.accepted) {
+        if (std::find(j.undoCopies.begin(), j.undoCopies.end(), e.pendingPath) == j.undoCopies.end()) continue;
+        FileStat st;
+        if (files.Stat(e.pendingPath, st) && st.regular && !files.Remove(e.pendingPath)) all = false;
+    }
+    return all;
+}
+
 bool RemoveMarkedPendingCopies(FileOps& files, const PendingMarker& marker, const std::set<std::string>& listed,
                                std::string* removed) {
     bool all = true;

@@ -47,6 +47,23 @@ void AddProblem(std::vector<std::string>& problems, const std::string& name, con
 // journal's own name for it is not trusted).
 std::string ShownPath(const std::string& projectFolder, const std::string& path);
 
+// The journal's entries that may be acted on (JournalEntryProblem against what the project at
+// `projectPath` lists; for a journal of a moved or copied folder, only files inside the project
+// folder), and one line for each of the others, naming its file.
+struct CheckedJournal {
+    std::vector<JournalEntry> accepted;
+    std::vector<std::string> refused;
+};
+CheckedJournal CheckJournal(FileOps& files, const ChangeJournal& j, const std::string& projectPath);
+
+// The entries of `j` that wait for an unfinished Undo (ChangeJournal::undoUnfinished): accepted,
+// replaced by the change, and with their old version still kept in the backup folder.
+std::vector<JournalEntry> WaitingForUndo(FileOps& files, const ChangeJournal& j);
+
+// Removes the pending copies that an Undo of `j` wrote (ChangeJournal::undoCopies) where the
+// journal's checked entries name them; false when one could not be removed.
+bool RemoveUndoCopies(FileOps& files, const ChangeJournal& j, const CheckedJournal& checked);
+
 // Removes the pending copies that `marker` says a run may have written (each one that was not there
 // before the run, of a file the project lists, inside the project folder when the marker came from
 // another place); `removed` gets a line for each. False when one could not be removed.

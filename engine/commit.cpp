@@ -101,6 +101,7 @@ JournalEntry EntryOf(const PendingChange& c) {
 
 ChangeJournal JournalOf(const ChangeSet& cs, const std::string& backupFolder, ChangeJournal::State state) {
     ChangeJournal j;
+    j.id = cs.journalId;
     j.project = cs.state.ProjectPath;
     j.backupFolder = backupFolder;
     j.state = state;
@@ -127,7 +128,8 @@ std::string OutcomeFirstLine(const ChangeSet& cs, const std::string& done) {
 // ---- the change set ---------------------------------------------------------------------------
 
 ChangeSet::ChangeSet(ToolState& state, Host& host, FileOps& files)
-    : state(state), host(host), files(files), proofs(files, state.ApplicationDataFolderLocal), pacer(host) {
+    : state(state), host(host), files(files), proofs(files, state.ApplicationDataFolderLocal), lock(files),
+      pacer(host) {
     if (!state.ProjectPath.empty()) listed.insert(state.ProjectPath);
     for (const ProjectInfo& p : state.model.Projects) listed.insert(p.path);
     for (FileKind kind : kAllKinds)
@@ -184,10 +186,6 @@ namespace {
 
 std::string BackupFolderProblem(FileOps& files, const std::string& backupFolder, bool& there);
 
-// Before the first pending copy of a run: the backup folder is there (made when missing), no
-// interrupted change waits for a decision (its pending copies are the same files), and the run's
-// marker names every file whose pending copy it may write. False (once, with a line) when the run
-// may not write.
 // Why the proof of a record could not be kept ("" when it was not the proof that failed).
 std::string ProofProblem(RecordProofs& proofs) {
     if (const std::string& why = proofs.StoreProblem(); !why.empty())
@@ -197,6 +195,29 @@ std::string ProofProblem(RecordProofs& proofs) {
     return {};
 }
 
+// The refusal of a change while the last Undo in `backupFolder` is unfinished: the files that wait
+// for it and where their old versions are (none when no file waits).
+std::vector<std::string> UnfinishedUndo(ChangeSet& cs, const ChangeJournal& old) {
+    std::vector<std::string> lines;
+    const std::vector<JournalEntry> waiting = detail::WaitingForUndo(cs.files, old);
+    if (waiting.empty()) return lines;
+    const std::string folder = platform::FolderOf(old.project);
+    AddProblem(lines, "Backup",
+               "the Undo of the last change to " + ShownName(platform::NameOf(old.project)) +
+                   " is not finished: Undo could not take back every file, and a new change would replace the old "
+                   "versions it keeps. Run Undo on " + ShownName(platform::NameOf(old.project)) +
+                   " again to finish it, then make this change (or, to keep these files as they are, move their old "
+                   "versions out of the backup folder); nothing was changed");
+    for (const JournalEntry& e : waiting)
+        AddProblem(lines, detail::ShownPath(folder, e.path),
+                   "waits for Undo; its old version is kept in " + detail::ShownPath(folder, e.backupPath));
+    return lines;
+}
+
+// Before the first pending copy of a run: the backup folder is there (made when missing), the
+// project's lock is held, no interrupted change waits for a decision (its pending copies are the
+// same files) and no unfinished Undo for its files, and the run's marker names every file whose
+// pending copy it may write. False (once, with a line) when the run may not write.
 bool PrepareWrites(ChangeSet& cs) {
     if (cs.prepared) return true;
     if (cs.blocked) return false;
@@ -210,10 +231,19 @@ bool PrepareWrites(ChangeSet& cs) {
     }
     // A refusal from here on leaves no folder behind that this run made.
     const auto refuse = [&](const std::string& why) {
-        cs.Problem("Backup", why + "; nothing was changed");
+        if (!why.empty()) cs.Problem("Backup", why + "; nothing was changed");
+        cs.lock.Release();
         if (!there) files.Remove(WithoutSlash(backupFolder));
         return false;
     };
+    switch (cs.lock.Take(backupFolder)) {
+        case LockOutcome::Taken: break;
+        case LockOutcome::Held: return refuse(LockHeldText(backupFolder) + ". Try again once it has finished");
+        case LockOutcome::Failed:
+            return refuse("the backup folder " + backupFolder + " cannot be written: its lock file " + kLockName +
+                          " cannot be made");
+        case LockOutcome::Unsupported: TellNoLocksOnce(cs.host, backupFolder); break;
+    }
     if (!cs.proofs.Usable())
         return refuse("the per-user data folder, where the proof of the change journal is kept, is not known");
     if (!cs.proofs.Ready()) {
@@ -222,11 +252,22 @@ bool PrepareWrites(ChangeSet& cs) {
                                    : "the proof of the change journal cannot be kept in the per-user data folder " +
                                          cs.proofs.DataFolder());
     }
-    if (const std::optional<ChangeJournal> old = ReadJournal(files, cs.proofs, backupFolder);
-        old && old->state != ChangeJournal::State::Committed)
+    const std::optional<ChangeJournal> old = ReadJournal(files, cs.proofs, backupFolder);
+    if (old && old->state != ChangeJournal::State::Committed)
         return refuse("the last change to " + ShownName(platform::NameOf(old->project)) +
                       " was interrupted and is neither completed nor rolled back; open that project again to decide, "
                       "then make this change");
+    // What an unfinished Undo keeps is never replaced: it says what waits.
+    if (old) {
+        if (std::vector<std::string> lines = UnfinishedUndo(cs, *old); !lines.empty()) {
+            cs.problems.insert(cs.problems.end(), lines.begin(), lines.end());
+            return refuse("");
+        }
+        // The copies that an Undo of it wrote and did not use are ours to remove.
+        if (!old->undoCopies.empty() &&
+            !detail::RemoveUndoCopies(files, *old, detail::CheckJournal(files, *old, old->project)))
+            return refuse("pending copies that an earlier Undo left cannot be removed");
+    }
     cs.madeBackupFolder = !there;
     // The pending copies that an earlier run of ours could not remove go first: this run's marker
     // replaces the one that names them.
@@ -236,6 +277,7 @@ bool PrepareWrites(ChangeSet& cs) {
         return refuse("pending copies that an earlier run left cannot be removed");
     PendingMarker marker;
     marker.project = cs.state.ProjectPath;
+    marker.id = NewRecordId();
     for (const std::string& path : cs.listed) {
         PendingMarker::File f{path, {}};
         FileStat st;
@@ -479,7 +521,8 @@ void CheckAndNameBackups(ChangeSet& cs, const std::string& backupFolder, std::se
         return true;
     };
     std::set<std::string, platform::ILess> taken = {kJournalName, std::string(kJournalName) + ".tmp",
-                                                    kPendingMarkerName, std::string(kPendingMarkerName) + ".tmp"};
+                                                    kPendingMarkerName, std::string(kPendingMarkerName) + ".tmp",
+                                                    kLockName};
     for (const std::string& listed : cs.listed)
         if (listed.size() > backupFolder.size() && listed.compare(0, backupFolder.size(), backupFolder) == 0)
             taken.insert(listed.substr(backupFolder.size()));
@@ -503,32 +546,49 @@ void CheckAndNameBackups(ChangeSet& cs, const std::string& backupFolder, std::se
     for (PendingChange& c : cs.changes) {
         if (c.status != ChangeStatus::Pending) continue;
         FileStat fs;
-        const char* why = nullptr;
+        std::string why;
         if (!files.Stat(c.path, fs) || !fs.regular) why = "is no longer a regular file; left as it is";
         else if (c.replace && !(fs.mode & 0200)) why = "is read-only; left as it is";
         else if (!Holds(files, c.path, c.before))
             why = "has changed on disk since it was read; left as it is (reload first)";
         else if (c.replace && !Holds(files, c.pendingPath, c.after))
             why = "its pending copy has changed; left as it is";
-        if (!why) {
+        if (why.empty()) {
             c.backupPath =
                 backupFolder + UniqueName(BackupName(cs.state.ProjectFolder, c.path), taken, onDisk, ours, c.replaces);
             c.backupTemp = PendingPathOf(c.backupPath);
             const std::string folder = platform::FolderOf(c.backupPath);
-            // The folders on the way that are not there yet are made after the journal names them.
+            // The folders on the way that are not there yet are made after the journal names them;
+            // one that is something else (a symbolic link is never followed) is said as it is.
+            std::vector<std::string> steps;
             for (std::size_t slash = folder.find('/', backupFolder.size()); slash != std::string::npos;
                  slash = folder.find('/', slash + 1)) {
                 const std::string step = folder.substr(0, slash);
                 FileStat st;
-                if (made.count(step) || (files.Stat(step, st) && st.directory)) continue;
-                made.insert(step);
-                cs.madeFolders.push_back(step);
+                if (made.count(step)) continue;
+                if (files.Stat(step, st)) {
+                    if (st.directory) continue;
+                    const std::string shown =
+                        ShownName(platform::NameOf(WithoutSlash(backupFolder)) + "/" + step.substr(backupFolder.size()));
+                    why = "its backup folder " + shown +
+                          (st.symlink ? " is a symbolic link, which is not followed"
+                                      : " cannot be made: " + shown + " " + platform::EntryKindText(step)) +
+                          "; left as it is";
+                    break;
+                }
+                steps.push_back(step);
             }
-            for (std::string f = folder; f.size() > backupFolder.size(); f = platform::FolderOf(WithoutSlash(f)))
-                flushFolders.insert(platform::FolderOf(WithoutSlash(f)));
-            flushFolders.insert(folder);
+            if (why.empty()) {
+                for (const std::string& step : steps) {
+                    made.insert(step);
+                    cs.madeFolders.push_back(step);
+                }
+                for (std::string f = folder; f.size() > backupFolder.size(); f = platform::FolderOf(WithoutSlash(f)))
+                    flushFolders.insert(platform::FolderOf(WithoutSlash(f)));
+                flushFolders.insert(folder);
+            }
         }
-        if (why) {
+        if (!why.empty()) {
             c.status = ChangeStatus::Refused;
             cs.Problem(c.name, why);
         }
@@ -541,6 +601,7 @@ bool WriteCommitJournal(ChangeSet& cs, const std::string& backupFolder) {
     ChangeJournal journal;
     journal.project = cs.state.ProjectPath;
     journal.backupFolder = backupFolder;
+    cs.journalId = journal.id = NewRecordId();
     for (const PendingChange& c : cs.changes)
         if (c.status == ChangeStatus::Pending) journal.entries.push_back(EntryOf(c));
     journal.madeFolders = cs.madeFolders;
@@ -694,11 +755,15 @@ std::size_t CommitChanges(ChangeSet& cs) {
 }
 
 void DiscardPendingCopies(ChangeSet& cs) {
-    if (!cs.prepared) return;
+    if (!cs.prepared) {
+        cs.lock.Release();
+        return;
+    }
     const std::string backupFolder = BackupFolderOf(cs.state);
     // Every pending copy of the run goes (committed ones are in place already); the marker stays
     // for the next load while one could not be removed.
     if (RemoveMarkedPendingCopies(cs.files, cs.marker, cs.listed)) RemovePendingMarker(cs.files, cs.proofs, backupFolder);
+    cs.lock.Release();
     // A folder this run made and left empty goes again (it fails to go when anything is in it).
     if (cs.madeBackupFolder && cs.Replaced() == 0) cs.files.Remove(WithoutSlash(backupFolder));
     cs.prepared = false;

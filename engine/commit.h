@@ -33,9 +33,11 @@
 // for the system is shortened (its middle gives way to a hash).
 //
 // A failed undo stays undoable: the journal keeps the entries it could not take back, and a second
-// undo restores them. A project folder that was moved, renamed or copied keeps its journal: names
-// are taken over to the new place, and only files inside the project folder that hold what the
-// journal recorded are touched.
+// undo restores them; until then no new change may replace what it keeps (PrepareWrites refuses
+// the run). A project folder that was moved, renamed or copied keeps its journal: names are taken
+// over to the new place, and only files inside the project folder that hold what the journal
+// recorded are touched. One process changes a project at a time: a run from its first pending copy
+// to the end of its commit, undo and recovery hold the project's lock (changelock.h).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/changelock.h"
 #include "engine/fileops.h"
 #include "engine/fingerprint.h"
 #include "engine/host.h"
@@ -100,6 +103,9 @@ public:
     Host& host;
     FileOps& files;
     RecordProofs proofs;  // of the journal and the marker, in the per-user data folder
+    // The project's lock, held from before the first pending copy of the run until its commit is
+    // over (DiscardPendingCopies): one process changes a project at a time.
+    ChangeLock lock;
     Pacer pacer;
     std::vector<PendingChange> changes;
     // Files that were refused or failed in this run; later steps of the run leave them alone too.
@@ -117,6 +123,7 @@ public:
     // those it leaves empty.
     std::vector<std::string> madeFolders;
     PendingMarker marker;           // the run's marker, as written
+    std::string journalId;          // the id of the change's journal (ChangeJournal::id)
     // The backups of our earlier changes that this one supersedes (the next backup of the same
     // name may replace them): carried in its journal.
     std::vector<OlderBackup> older;
@@ -176,7 +183,7 @@ std::size_t RenameFiles(ChangeSet& changes);
 std::size_t CommitChanges(ChangeSet& changes);
 
 // Removes the pending copies of this run that were not committed (a cancelled or refused run, a file
-// left out) and the run's marker. CommitChanges does it at its end.
+// left out) and the run's marker, and lets the project's lock go. CommitChanges does it at its end.
 void DiscardPendingCopies(ChangeSet& changes);
 
 // `first` followed by one line per problem (the text of the closing message of a command).
@@ -199,12 +206,13 @@ void RemoveLeftPendingCopies(const std::string& projectPath, const std::string& 
                              FileOps& files);
 
 // Undoes the last commit of the loaded project: each file it replaced gets its old version back,
-// but only while it still holds what the commit wrote (a file changed since is left alone and
-// listed); the backups are moved back, the project reloaded, and "Last Changes Undone" shown with
-// what was left alone. A file that still holds what the commit wrote but cannot take its old
-// version now (read-only, a folder that may not be written) stays in the journal with its backup:
-// the message names it, where its old version is, and that Undo can be run again. The journal goes
-// once nothing of the change is left to undo.
+// but only while it still holds what the commit wrote; the backups are moved back (or copied, from
+// another disk, through a pending copy the journal names as Undo's own), the project reloaded, and
+// "Last Changes Undone" shown ("Last Changes Undone only in part:" or "Nothing was undone:" when a
+// file was left). Every file not taken back (read-only, a folder that may not be written, changed
+// since the change, missing) stays in the journal with its backup: the message names it, where its
+// old version is, and that Undo can be run again. The journal goes once nothing of the change is
+// left to undo. Nothing is done while another Quillet holds the project's lock.
 void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
 
 // Whether the loaded project has a committed change that undo can take back.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,48 @@ bool FileOps::List(const std::string& folder, std::vector<std::string>& names) {
     }
     ::closedir(d);
     return true;
+}
+
+LockOutcome FileOps::Lock(const std::string& path, FileLock& lock) {
+    Unlock(lock);
+    // A holder that lets go removes the file: the name may then lead to a new file, or to none.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        // Another user's lock file of a shared project can be locked through a read-only open.
+        if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return LockOutcome::Failed;
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return LockOutcome::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) return LockOutcome::Held;
+            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL || error == EBADF)
+                return LockOutcome::Unsupported;
+            return LockOutcome::Failed;
+        }
+        struct stat now {};
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+            lock.fd = fd;
+            lock.path = path;
+            return LockOutcome::Taken;
+        }
+        ::close(fd);
+    }
+    return LockOutcome::Held;
+}
+
+void FileOps::Unlock(FileLock& lock) {
+    if (lock.fd < 0) return;
+    struct stat held {}, now {};
+    if (::fstat(lock.fd, &held) == 0 && held.st_size == 0 && ::lstat(lock.path.c_str(), &now) == 0 &&
+        now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+        ::unlink(lock.path.c_str());
+    ::close(lock.fd);
+    lock.fd = -1;
 }
 
 std::uint32_t CurrentUser() { return static_cast<std::uint32_t>(::geteuid()); }

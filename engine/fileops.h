@@ -23,6 +23,21 @@ struct FileStat {
 // The user this program runs as (the owner of what it makes).
 std::uint32_t CurrentUser();
 
+// An exclusive advisory lock on a file, held through its own open of the file: a second lock of
+// the same file, in another process or through another FileLock of this one, is refused while it
+// is held, and the system lets it go when the process ends, however it ends.
+struct FileLock {
+    int fd = -1;       // the open file that holds the lock; -1 while none is held
+    std::string path;  // the lock file
+};
+
+enum class LockOutcome {
+    Taken,        // the lock is held now
+    Held,         // someone else holds it
+    Unsupported,  // the disk keeps no locks
+    Failed,       // the lock file cannot be made or opened (a folder that may not be written, ...)
+};
+
 class FileOps {
 public:
     virtual ~FileOps() = default;
@@ -67,6 +82,14 @@ public:
     // The names in a folder (a symbolic link is not followed). False when it cannot be read. The
     // default lists the system's folder.
     virtual bool List(const std::string& folder, std::vector<std::string>& names);
+    // Takes the exclusive lock of the file at `path` without waiting: the file is made (empty)
+    // when it is missing, never through a symbolic link, and must be a regular file. A lock file
+    // that its holder removed (or replaced) while this one waited for it is not taken: the file now
+    // at the name is tried instead. The default locks the system's file.
+    virtual LockOutcome Lock(const std::string& path, FileLock& lock);
+    // Lets the lock go (nothing when none is held). The lock file goes first, while it is still
+    // the one locked and still empty (a file at that name that holds anything is not ours).
+    virtual void Unlock(FileLock& lock);
 };
 
 // The system's files.

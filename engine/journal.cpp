@@ -93,24 +93,44 @@ bool WriteAtomically(FileOps& files, const std::string& path, const std::string&
     return files.Flush(WithoutSlash(platform::FolderOf(path)));
 }
 
-// Writes `text` as the record `kind`, its proof first.
+// The record `old` (ours, found in `folder`) has been replaced by `text` or removed (nullptr): its
+// proof goes. One that was written in another backup folder (a moved or copied project folder)
+// keeps its proof there while that folder still holds it (the original of a copy).
+void ForgetReplaced(FileOps& files, RecordProofs& proofs, const std::string& folder, RecordKind kind,
+                    const FoundRecord& old, const std::string* text) {
+    if (old.trust != RecordTrust::Own || (text && *text == old.text)) return;
+    if (!old.writtenIn.empty()) {
+        std::string there;
+        FileStat st;
+        const std::string original = RecordPath(old.writtenIn, kind);
+        if (files.Stat(original, st) && st.regular && files.Read(original, there) && there == old.text) return;
+    }
+    proofs.Forget(old.writtenIn.empty() ? folder : old.writtenIn, kind, old.text);
+}
+
+// Writes `text` as the record `kind`, its proof first; the proof of the record it replaces goes.
 bool WriteRecord(FileOps& files, RecordProofs& proofs, const std::string& folder, RecordKind kind,
                  const std::string& text) {
+    const FoundRecord old = FindRecord(files, proofs, folder, kind);
     if (!proofs.Expect(folder, kind, text) || !WriteAtomically(files, RecordPath(folder, kind), text, 0644))
         return false;
-    proofs.Settle(folder, kind, &text);
+    ForgetReplaced(files, proofs, folder, kind, old, &text);
     return true;
 }
 
 bool RemoveRecord(FileOps& files, RecordProofs& proofs, const std::string& folder, RecordKind kind) {
     const std::string path = RecordPath(folder, kind);
-    if (files.Exists(path) && !files.Remove(path)) return false;
+    const FoundRecord old = FindRecord(files, proofs, folder, kind);
+    // Its proof goes only once it is gone: a record still there stays ours.
+    if (!files.Remove(path) && files.Exists(path)) return false;
     if (!files.Flush(WithoutSlash(folder))) return false;
-    proofs.Settle(folder, kind, nullptr);
+    ForgetReplaced(files, proofs, folder, kind, old, nullptr);
     return true;
 }
 
 constexpr std::string_view kProofHeader = "Quillet record proofs 1";
+// Digests kept of each kind in a folder's proof (see RecordProofs::Expect).
+constexpr std::size_t kKeptDigests = 32;
 
 // A path for a shell command in a message: quoted when it holds anything but plain characters.
 std::string ShellWord(const std::string& path) {
@@ -181,6 +201,22 @@ const std::string& RecordProofs::StoreProblem() {
     return problem_;
 }
 
+namespace {
+
+std::string RandomBytes(std::size_t n) {
+    std::random_device random;
+    std::string bytes;
+    while (bytes.size() < n) {
+        const unsigned v = random();
+        for (int b = 0; b < 4 && bytes.size() < n; ++b) bytes += static_cast<char>((v >> (8 * b)) & 0xFF);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string NewRecordId() { return HexOf(RandomBytes(16)); }
+
 bool RecordProofs::Key(bool make) {
     if (!key_.empty()) return problem_.empty();
     if (dataFolder_.empty() || !problem_.empty()) return false;
@@ -211,24 +247,28 @@ bool RecordProofs::Key(bool make) {
         }
     }
     if (!make) return false;
-    std::random_device random;
-    std::string key;
-    while (key.size() < 32) {
-        const unsigned v = random();
-        for (int b = 0; b < 4 && key.size() < 32; ++b) key += static_cast<char>((v >> (8 * b)) & 0xFF);
-    }
+    const std::string key = RandomBytes(32);
     if (!WriteAtomically(files_, path, HexOf(key), 0600)) return false;
     key_ = key;
     return true;
 }
 
 std::string RecordProofs::Digest(const std::string& backupFolder, std::string_view what, std::string_view text) const {
+    // A command reads, writes and forgets the same record a few times: its digest is worked out
+    // once.
+    for (const Digested& d : digested_)
+        if (d.folder == backupFolder && d.what == what && d.text == text) return d.digest;
     std::string message(what);
     message += '\n';
     message += backupFolder;
     message += '\n';
     message += text;
-    return HexOf(HmacSha256(key_, message));
+    std::string digest = HexOf(HmacSha256(key_, message));
+    if (text.size() > 4096) {
+        if (digested_.size() >= 4) digested_.erase(digested_.begin());
+        digested_.push_back(Digested{backupFolder, std::string(what), std::string(text), digest});
+    }
+    return digest;
 }
 
 std::string RecordProofs::PathFor(const std::string& backupFolder) const {
@@ -254,6 +294,7 @@ RecordProofs::Proof RecordProofs::Load(const std::string& backupFolder) {
         if (f[0] == "folder") ours = Unescape(f[1], folder) && folder == backupFolder;
         else if (f[0] == "journal") proof.journal.emplace_back(f[1]);
         else if (f[0] == "marker") proof.marker.emplace_back(f[1]);
+        else if (f[0] == "settled") proof.settled.emplace_back(f[1]);
         else if (f[0] == "told") proof.told.emplace_back(f[1]);
     }
     return ours ? proof : Proof{};
@@ -264,6 +305,7 @@ bool RecordProofs::Save(const std::string& backupFolder, const Proof& proof) {
     text += "\nfolder\t" + Escape(backupFolder) + '\n';
     for (const std::string& d : proof.journal) text += "journal\t" + d + '\n';
     for (const std::string& d : proof.marker) text += "marker\t" + d + '\n';
+    for (const std::string& d : proof.settled) text += "settled\t" + d + '\n';
     for (const std::string& d : proof.told) text += "told\t" + d + '\n';
     saveFailed_ = !WriteAtomically(files_, PathFor(backupFolder), text, 0600);
     return !saveFailed_;
@@ -276,30 +318,26 @@ bool RecordProofs::Expect(const std::string& backupFolder, RecordKind kind, cons
     std::vector<std::string>& digests = proof.Of(kind);
     const std::string d = Digest(backupFolder, RecordName(kind), text);
     if (std::find(digests.begin(), digests.end(), d) != digests.end()) return true;
-    // The record on disk now (while it is ours) stays trusted until the new one is written; older
-    // digests go.
-    std::string now;
-    FileStat st;
-    const std::string path = RecordPath(backupFolder, kind);
-    std::vector<std::string> kept;
-    if (files_.Stat(path, st) && st.regular && files_.Read(path, now)) {
-        const std::string current = Digest(backupFolder, RecordName(kind), now);
-        if (std::find(digests.begin(), digests.end(), current) != digests.end()) kept.push_back(current);
-    }
-    kept.push_back(d);
-    digests = std::move(kept);
+    // The digests of the other records written here stay: the record on disk now until the new
+    // one replaces it, and those of records that went with their folder elsewhere. Normally a
+    // digest goes when its record is replaced (Forget); a write cut short leaves one behind, so the
+    // oldest go once there are many.
+    digests.push_back(d);
+    if (digests.size() > kKeptDigests) digests.erase(digests.begin(), digests.end() - kKeptDigests);
     return Save(backupFolder, proof);
 }
 
-bool RecordProofs::Settle(const std::string& backupFolder, RecordKind kind, const std::string* text) {
+bool RecordProofs::Forget(const std::string& backupFolder, RecordKind kind, const std::string& text) {
     if (!Key(false)) return false;
     Proof proof = Load(backupFolder);
     if (!problem_.empty()) return false;
     std::vector<std::string>& digests = proof.Of(kind);
-    std::vector<std::string> kept;
-    if (text) kept.push_back(Digest(backupFolder, RecordName(kind), *text));
-    if (digests == kept) return true;
-    digests = std::move(kept);
+    const std::string d = Digest(backupFolder, RecordName(kind), text);
+    const auto it = std::find(digests.begin(), digests.end(), d);
+    if (it == digests.end()) return true;
+    digests.erase(it);
+    proof.settled.push_back(Digest(backupFolder, std::string(RecordName(kind)) + " settled", d));
+    if (proof.settled.size() > kKeptDigests) proof.settled.erase(proof.settled.begin(), proof.settled.end() - kKeptDigests);
     return Save(backupFolder, proof);
 }
 
@@ -308,6 +346,14 @@ bool RecordProofs::IsOwn(const std::string& backupFolder, RecordKind kind, const
     const Proof proof = Load(backupFolder);
     const std::vector<std::string>& digests = kind == RecordKind::Journal ? proof.journal : proof.marker;
     return std::find(digests.begin(), digests.end(), Digest(backupFolder, RecordName(kind), text)) != digests.end();
+}
+
+bool RecordProofs::WasSettled(const std::string& backupFolder, RecordKind kind, const std::string& text) {
+    if (!Key(false)) return false;
+    const Proof proof = Load(backupFolder);
+    const std::string d =
+        Digest(backupFolder, std::string(RecordName(kind)) + " settled", Digest(backupFolder, RecordName(kind), text));
+    return std::find(proof.settled.begin(), proof.settled.end(), d) != proof.settled.end();
 }
 
 bool RecordProofs::Told(const std::string& backupFolder, const std::string& what) {
@@ -348,10 +394,15 @@ FoundRecord FindRecord(FileOps& files, RecordProofs& proofs, const std::string& 
     if (proofs.IsOwn(backupFolder, kind, found.text)) {
         found.trust = RecordTrust::Own;
     } else if (const std::optional<std::string> at = WrittenIn(kind, found.text, backupFolder);
-               at && *at != backupFolder && proofs.IsOwn(*at, kind, found.text)) {
-        // Ours, written before the project folder was moved, renamed or copied to where it is now.
-        found.trust = RecordTrust::Own;
-        found.writtenIn = *at;
+               at && *at != backupFolder) {
+        // Ours, written before the project folder was moved, renamed or copied to where it is now;
+        // or a copy of a record of ours that has been settled where it was written.
+        if (proofs.IsOwn(*at, kind, found.text)) {
+            found.trust = RecordTrust::Own;
+            found.writtenIn = *at;
+        } else if (proofs.WasSettled(*at, kind, found.text)) {
+            found.settledIn = *at;
+        }
     }
     return found;
 }
@@ -407,6 +458,7 @@ std::string PendingMarkerText(const PendingMarker& m) {
     for (const PendingMarker::File& f : m.files)
         body +=
             "file\t" + Escape(f.path) + '\t' + (f.before.known ? FingerprintText(f.before) : std::string("-")) + '\n';
+    if (!m.id.empty()) body += "id\t" + Escape(m.id) + '\n';
     return WithCheck(std::move(body));
 }
 
@@ -417,6 +469,7 @@ std::optional<PendingMarker> ParsePendingMarker(const std::string& text) {
     bool haveProject = false;
     const bool read = ForEachRecord(*body, kMarkerHeader, [&](const std::vector<std::string_view>& f) {
         if (f[0] == "project" && f.size() == 2 && !haveProject) return haveProject = Unescape(f[1], m.project);
+        if (f[0] == "id" && f.size() == 2 && m.id.empty()) return Unescape(f[1], m.id) && !m.id.empty();
         if (f[0] != "file" || f.size() != 3) return false;
         PendingMarker::File file;
         if (!Unescape(f[1], file.path) || file.path.empty() || !ParseFingerprint(f[2], file.before)) return false;
@@ -466,6 +519,9 @@ std::string JournalText(const ChangeJournal& j) {
     }
     for (const std::string& folder : j.madeFolders) body += "folder\t" + Escape(folder) + '\n';
     for (const OlderBackup& o : j.older) body += "older\t" + Escape(o.path) + '\t' + FingerprintText(o.content) + '\n';
+    if (j.undoUnfinished) body += "undo\tunfinished\n";
+    if (!j.id.empty()) body += "id\t" + Escape(j.id) + '\n';
+    for (const std::string& c : j.undoCopies) body += "copy\t" + Escape(c) + '\n';
     return WithCheck(std::move(body));
 }
 
@@ -493,6 +549,15 @@ std::optional<ChangeJournal> ParseJournal(const std::string& text) {
             if (!Unescape(f[1], o.path) || o.path.empty() || !ParseFingerprint(f[2], o.content) || !o.content.known)
                 return false;
             j.older.push_back(std::move(o));
+            return true;
+        }
+        if (f[0] == "id" && f.size() == 2 && j.id.empty()) return Unescape(f[1], j.id) && !j.id.empty();
+        if (f[0] == "undo" && f.size() == 2 && f[1] == "unfinished" && !j.undoUnfinished)
+            return j.undoUnfinished = true;
+        if (f[0] == "copy" && f.size() == 2 && haveBackup) {
+            std::string copy;
+            if (!Unescape(f[1], copy) || copy.empty()) return false;
+            j.undoCopies.push_back(std::move(copy));
             return true;
         }
         if (f[0] == "folder" && f.size() == 2 && haveBackup) {
@@ -535,6 +600,7 @@ std::optional<ChangeJournal> ReadJournal(FileOps& files, RecordProofs& proofs, c
             for (std::string* p : {&e.path, &e.pendingPath, &e.backupPath, &e.backupTemp}) move(*p);
         for (std::string& f : j->madeFolders) move(f);
         for (OlderBackup& o : j->older) move(o.path);
+        for (std::string& c : j->undoCopies) move(c);
         j->backupFolder = backupFolder;
         j->movedFrom = found.writtenIn;
     }

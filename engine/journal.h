@@ -51,6 +51,17 @@ struct ChangeJournal {
     // the commit made it), each before the folders in it: undo removes those it leaves empty.
     std::vector<std::string> madeFolders;
     std::vector<OlderBackup> older;
+    // An Undo (or the rollback of an interrupted change) took back part of this change: its
+    // entries are the files that wait for Undo to be run again, with their old versions kept in
+    // the backup folder. No new change may replace this journal while one of them waits.
+    bool undoUnfinished = false;
+    // Tells this change's journal from any other (NewRecordId): two changes may otherwise write
+    // the same text, and the proof of one must not go with the other's.
+    std::string id;
+    // The pending copies (file & ".qlt") that an Undo may write to copy a backup back where it
+    // cannot be moved (another disk): free when that Undo began, so whatever stands there since is
+    // Undo's own, which the next Undo (or change) removes or completes.
+    std::vector<std::string> undoCopies;
     // Not written: the backup folder the journal was written in, when it was read from another one
     // (the project folder was moved, renamed or copied since); its names were taken over into
     // this one (ReadJournal). Only files inside the project folder are acted on then.
@@ -60,6 +71,9 @@ struct ChangeJournal {
 // Our two records in a backup folder.
 enum class RecordKind { Journal, Marker };
 
+// A random name for a new record (32 hexadecimal digits).
+std::string NewRecordId();
+
 // The proof that a journal or a marker in a backup folder is this program's own, written for this
 // user. Everything in a project folder may come from someone else, the backup folder too, and our
 // record formats are no secret: a record is trusted only while its text matches a digest kept here,
@@ -67,7 +81,11 @@ enum class RecordKind { Journal, Marker };
 // (HMAC-SHA-256 with a random key of this user's data folder) and bound to the backup folder, so a
 // record that came with a project, or that another user's program wrote, or that was copied from
 // another backup folder, matches none. A record's digest is added before its text is written and
-// the digests of the text it replaces are dropped once it is written (or removed).
+// the digest of the text it replaces is dropped once it is written (or removed). A record keeps its
+// proof until that record itself is replaced or removed, whatever happens at the folder it was
+// written in: a project folder that was moved keeps its records' trust when another project is
+// changed at its old place. The digests of records that were replaced or removed are remembered a
+// while, so that a copy of such a record can be told apart from one that came from someone else.
 class RecordProofs {
 public:
     // `dataFolder`: the per-user data folder, ending in "/"; "" keeps and finds no proof.
@@ -85,19 +103,22 @@ public:
     const std::string& DataFolder() const { return dataFolder_; }
     // The last proof could not be written (the data folder is full or read-only).
     bool SaveFailed() const { return saveFailed_; }
-    // Before `text` is written as the record: its digest joins those of the record. False when the
+    // Before `text` is written as the record: its digest joins those of the folder. False when the
     // proof could not be kept (then the record must not be written).
     bool Expect(const std::string& backupFolder, RecordKind kind, const std::string& text);
-    // After the record was written (`text`) or removed (nullptr): only that text's digest stays.
-    bool Settle(const std::string& backupFolder, RecordKind kind, const std::string* text);
+    // After the record `text`, written in `backupFolder`, was replaced or removed: its digest is
+    // dropped (and remembered as settled); the digests of other records stay.
+    bool Forget(const std::string& backupFolder, RecordKind kind, const std::string& text);
     bool IsOwn(const std::string& backupFolder, RecordKind kind, const std::string& text);
+    // The record `text` was ours in `backupFolder` and has been replaced or removed there since.
+    bool WasSettled(const std::string& backupFolder, RecordKind kind, const std::string& text);
     // Foreign records the user has been told about (by a text that tells one from another).
     bool Told(const std::string& backupFolder, const std::string& what);
     void MarkTold(const std::string& backupFolder, const std::string& what);
 
 private:
     struct Proof {
-        std::vector<std::string> journal, marker, told;  // hexadecimal digests
+        std::vector<std::string> journal, marker, settled, told;  // hexadecimal digests
         std::vector<std::string>& Of(RecordKind kind) { return kind == RecordKind::Journal ? journal : marker; }
     };
     bool Key(bool make);
@@ -111,6 +132,11 @@ private:
     FileOps& files_;
     std::string dataFolder_;
     std::string key_;
+    // The last few digests of long texts worked out (Digest).
+    struct Digested {
+        std::string folder, what, text, digest;
+    };
+    mutable std::vector<Digested> digested_;
     std::string problem_;
     bool saveFailed_ = false;
 };
@@ -125,6 +151,9 @@ struct FoundRecord {
     // For our own record that was written in another backup folder (the project folder was moved,
     // renamed or copied since, and the record with it): that folder.
     std::string writtenIn;
+    // For a foreign record that this user's program wrote in another backup folder, where it has
+    // been replaced or removed since (this is a copy of it): that folder.
+    std::string settledIn;
 };
 // Nothing is found (None) where the backup folder is not a real folder (a symbolic link is not
 // followed) or nothing stands at the name.
@@ -153,6 +182,7 @@ struct PendingMarker {
         Fingerprint before;  // the pending copy there before the run; unknown: there was none
     };
     std::vector<File> files;
+    std::string id;  // as ChangeJournal::id, for each run
     // Not written: as ChangeJournal::movedFrom.
     std::string movedFrom;
 };

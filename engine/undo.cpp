@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/changefiles.h"
+#include "engine/changelock.h"
 #include "engine/loader.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -18,6 +19,8 @@ namespace engine {
 using detail::AddProblem;
 using detail::BackupFolderFor;
 using detail::BackupFolderOf;
+using detail::CheckedJournal;
+using detail::CheckJournal;
 using detail::FlushFolders;
 using detail::Holds;
 using detail::MakeBackup;
@@ -30,36 +33,20 @@ using platform::WithoutSlash;
 
 namespace {
 
-// The journal's entries that may be acted on (JournalEntryProblem), and one line for each of the
-// others, naming its file.
-struct CheckedJournal {
-    std::vector<JournalEntry> accepted;
-    std::vector<std::string> refused;
-};
-
-CheckedJournal CheckJournal(FileOps& files, const ChangeJournal& j, const std::string& projectPath) {
-    CheckedJournal c;
-    const std::set<std::string> listed = ListedPaths(projectPath);
-    const std::string projectFolder = platform::FolderOf(projectPath);
-    for (const JournalEntry& e : j.entries) {
-        std::string why = JournalEntryProblem(files, listed, j.backupFolder, e);
-        // A journal that came with a moved or copied folder touches nothing outside that folder,
-        // also not through a linked folder in it.
-        if (why.empty() && !j.movedFrom.empty() && platform::AbsolutePath(e.path).rfind(projectFolder, 0) != 0)
-            why = "lies outside the project folder, which was moved or copied since the change";
-        if (why.empty()) c.accepted.push_back(e);
-        else c.refused.push_back(ShownName(e.path) + ": " + why + "; left alone");
-    }
-    return c;
-}
-
 // Removes the folders of `folders` (made by a change that is gone) that are empty, the deepest
-// first; `flush` (when given) gets the folders whose entries changed.
+// first; `flush` (when given) gets the folders whose entries changed. The lock file of the project's
+// lock (held in `lock`) goes with the backup folder, as the last thing in it: the lock is let go
+// for that.
 void RemoveEmptyFolders(FileOps& files, const std::string& backupFolder, const std::vector<std::string>& folders,
-                        std::set<std::string>* flush = nullptr) {
+                        ChangeLock& lock, std::set<std::string>* flush = nullptr) {
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         FileStat st;
-        if (!IsMadeFolderOf(backupFolder, *it) || !files.Stat(*it, st) || !st.directory || !files.Remove(*it)) continue;
+        if (!IsMadeFolderOf(backupFolder, *it) || !files.Stat(*it, st) || !st.directory) continue;
+        if (lock.IsHeld() && *it == WithoutSlash(backupFolder)) {
+            std::vector<std::string> names;
+            if (files.List(*it, names) && names == std::vector<std::string>{kLockName}) lock.Release();
+        }
+        if (!files.Remove(*it)) continue;
         if (flush) {
             flush->erase(*it + "/");
             flush->insert(platform::FolderOf(*it));
@@ -71,25 +58,48 @@ void RemoveEmptyFolders(FileOps& files, const std::string& backupFolder, const s
 // copies of files it left as they were (while they hold what it copied) and the folders it made
 // (those left empty; the others keep what is in them). Called once the journal is gone.
 void TakeBackTheRest(FileOps& files, const std::string& backupFolder, const std::vector<JournalEntry>& entries,
-                     const std::vector<std::string>& madeFolders) {
+                     const std::vector<std::string>& madeFolders, ChangeLock& lock) {
     std::set<std::string> flush;
     for (const JournalEntry& e : entries)
         if (!e.replace && Holds(files, e.backupPath, e.before) && files.Remove(e.backupPath))
             flush.insert(platform::FolderOf(e.backupPath));
-    RemoveEmptyFolders(files, backupFolder, madeFolders, &flush);
+    RemoveEmptyFolders(files, backupFolder, madeFolders, lock, &flush);
     for (const std::string& f : flush)
         if (files.Exists(WithoutSlash(f))) files.Flush(WithoutSlash(f));
 }
 
+bool IsUndoCopy(const ChangeJournal& j, const JournalEntry& e) {
+    return std::find(j.undoCopies.begin(), j.undoCopies.end(), e.pendingPath) != j.undoCopies.end();
+}
+
 // Moves the backup of an entry back over its file; where it cannot be moved (another disk), copies
-// it beside the file and renames the copy over it (not where a file of that name, which this
-// program did not write, stands beside it).
-bool RestoreBackup(FileOps& files, const JournalEntry& e) {
+// it beside the file, as the file's pending copy, and renames the copy over it. That pending copy
+// must be Undo's own (`own`: the journal names it, ChangeJournal::undoCopies): one that an Undo cut
+// short left is completed or written again; a file of that name that this program did not write
+// blocks the file, and `why` says so (or what else blocked it).
+bool RestoreBackup(FileOps& files, const JournalEntry& e, bool own, std::string& why, std::string& until) {
     if (files.Rename(e.backupPath, e.path)) return true;
-    if (files.Exists(e.pendingPath)) return false;
-    if (!files.LinkOrCopy(e.backupPath, e.pendingPath) || !Holds(files, e.pendingPath, e.before) ||
-        !files.Rename(e.pendingPath, e.path)) {
+    const std::string copy = platform::NameOf(e.pendingPath);
+    if (files.Exists(e.pendingPath)) {
+        // What stands at the name blocks the file; the message names it.
+        FileStat st;
+        if (!own || !files.Stat(e.pendingPath, st) || !st.regular) {
+            const std::string what = platform::EntryKindText(e.pendingPath);
+            why = "could not be given its old version back: it is copied back through " + copy +
+                  " (the backup folder is on another disk), where " + copy + ", which Quillet did not write, stands" +
+                  (what == "is a regular file" ? std::string() : " (it " + what + ")");
+            until = " once " + copy + " is moved or renamed";
+            return false;
+        }
+        if (!Holds(files, e.pendingPath, e.before) && !files.Remove(e.pendingPath)) {
+            why = "could not be given its old version back: " + copy + ", which an earlier Undo left, cannot be removed";
+            return false;
+        }
+    }
+    if ((!files.Exists(e.pendingPath) && !files.LinkOrCopy(e.backupPath, e.pendingPath)) ||
+        !Holds(files, e.pendingPath, e.before) || !files.Rename(e.pendingPath, e.path)) {
         files.Remove(e.pendingPath);
+        why = "could not be given its old version back now";
         return false;
     }
     files.Remove(e.backupPath);
@@ -97,23 +107,44 @@ bool RestoreBackup(FileOps& files, const JournalEntry& e) {
 }
 
 // The journal once nothing of its change is left to undo, or only `entries` are: written with them
-// (the copies of files it left as they were stay with them); without any, it goes, unless older
-// backups of ours are left in the backup folder, which the next change may still replace (a
-// journal with nothing to undo keeps them). False when it could not be written or removed.
+// (the copies of files it left as they were stay with them), as an unfinished Undo that no new
+// change may overtake; without any, it goes, unless older backups of ours are left in the backup
+// folder, which the next change may still replace (a journal with nothing to undo keeps them).
+// False when it could not be written or removed.
 bool SettleJournal(FileOps& files, RecordProofs& proofs, ChangeJournal j, const std::vector<JournalEntry>& entries) {
     const std::vector<OlderBackup> older = OlderNotReplaced(j);
     j.state = ChangeJournal::State::Committed;
     j.older = older;
     if (!entries.empty()) {
+        std::vector<std::string> copies;
+        for (const JournalEntry& e : entries)
+            if (IsUndoCopy(j, e)) copies.push_back(e.pendingPath);
         std::vector<JournalEntry> kept = entries;
         for (const JournalEntry& e : j.entries)
             if (!e.replace) kept.push_back(e);
         j.entries = std::move(kept);
+        j.undoUnfinished = true;
+        j.undoCopies = std::move(copies);
         return WriteJournal(files, proofs, j);
     }
+    j.undoUnfinished = false;
+    j.undoCopies.clear();
     if (older.empty()) return RemoveJournal(files, proofs, j.backupFolder);
     j.entries.clear();
     j.madeFolders.clear();
+    return WriteJournal(files, proofs, j);
+}
+
+// Before an Undo (or the completion of one cut short) touches a file: the journal, in state
+// "undoing", names the entries it takes back and the pending copies that are Undo's own, those
+// it named before and those free now, so that whatever stands there later is known as its own.
+bool StartUndo(FileOps& files, RecordProofs& proofs, ChangeJournal& j, const std::vector<JournalEntry>& entries) {
+    std::vector<std::string> copies;
+    for (const JournalEntry& e : entries)
+        if (e.replace && e.done && (IsUndoCopy(j, e) || !files.Exists(e.pendingPath))) copies.push_back(e.pendingPath);
+    j.state = ChangeJournal::State::Undoing;
+    j.entries = entries;
+    j.undoCopies = std::move(copies);
     return WriteJournal(files, proofs, j);
 }
 
@@ -137,10 +168,13 @@ struct UndoCount {
 
 // Restores every file of `entries` that the journal's commit replaced while it still holds what the
 // commit wrote. `lines` gets a line per file that could not be restored, and with `sayRestored` one
-// for each of the others too. `left` gets the entries that can still be undone later: the file
-// holds what the commit wrote and its backup its old version, but it could not take it back now.
-UndoCount UndoEntries(FileOps& files, const std::vector<JournalEntry>& entries, const std::string& projectFolder,
-                      std::vector<std::string>& lines, bool sayRestored, std::vector<JournalEntry>& left) {
+// for each of the others too. `left` gets the entries that were not taken back, which the journal
+// keeps: their old version is kept in the backup folder, but the file could not take it back now
+// (it is read-only, it changed since the change, it is missing), or the backup could not be read.
+// `journal` names the pending copies that are Undo's own (StartUndo).
+UndoCount UndoEntries(FileOps& files, const ChangeJournal& journal, const std::vector<JournalEntry>& entries,
+                      const std::string& projectFolder, std::vector<std::string>& lines, bool sayRestored,
+                      std::vector<JournalEntry>& left) {
     std::set<std::string> folders;
     UndoCount count;
     for (const JournalEntry& e : entries) {
@@ -152,19 +186,27 @@ UndoCount UndoEntries(FileOps& files, const std::vector<JournalEntry>& entries, 
             if (sayRestored) AddProblem(lines, name, "had its old content already");
             continue;
         }
-        // Tried again by the next undo: the file still holds what the commit wrote, and its backup
-        // its old version.
-        const auto later = [&](const std::string& what) {
+        // Tried again by the next undo: the backup still holds the file's old version.
+        const std::string kept = "its old version is kept in " + ShownPath(projectFolder, e.backupPath) +
+                                 ", and Undo can be run again to restore it";
+        const auto waits = [&](const std::string& what) {
             left.push_back(e);
-            return what + ", so it keeps its new content; its old version is kept in " +
-                   ShownPath(projectFolder, e.backupPath) + ", and Undo can be run again to restore it";
+            return what + ", so it was left as it is; " + kept + " once the file holds what the change wrote again";
         };
-        if (!files.Stat(e.path, st)) why = "is missing; its backup stays in the backup folder";
-        else if (!st.regular) why = platform::EntryKindText(e.path) + "; its backup stays in the backup folder";
-        else if (!Holds(files, e.path, e.after)) why = "has changed since the last change; left as it is";
-        else if (!Holds(files, e.backupPath, e.before)) why = "its backup is missing or has changed; left as it is";
-        else if (!(st.mode & 0200)) why = later("is read-only (make it writable first)");
-        else if (!RestoreBackup(files, e)) why = later("could not be given its old version back now");
+        const auto later = [&](const std::string& what, const std::string& until) {
+            left.push_back(e);
+            return what + ", so it keeps its new content; " + kept + until;
+        };
+        std::string blocked, until;
+        if (!Holds(files, e.backupPath, e.before)) {
+            // Kept in the journal too: a backup that could not be read now may be read later.
+            left.push_back(e);
+            why = "its backup is missing or has changed; left as it is";
+        } else if (!files.Stat(e.path, st)) why = waits("is missing");
+        else if (!st.regular) why = waits(platform::EntryKindText(e.path));
+        else if (!Holds(files, e.path, e.after)) why = waits("has changed since the last change");
+        else if (!(st.mode & 0200)) why = later("is read-only (make it writable first)", "");
+        else if (!RestoreBackup(files, e, IsUndoCopy(journal, e), blocked, until)) why = later(blocked, until);
         if (!why.empty()) {
             AddProblem(lines, name, why);
             ++count.failed;
@@ -282,7 +324,8 @@ bool RollBackCommit(FileOps& files, const std::vector<JournalEntry>& entries, co
             AddProblem(lines, name, "had not been changed yet; it keeps its old content");
             if (Holds(files, e.backupPath, e.before) && files.Remove(e.backupPath))
                 folders.insert(platform::FolderOf(e.backupPath));
-        } else if (Holds(files, e.path, e.after) && Holds(files, e.backupPath, e.before) && RestoreBackup(files, e)) {
+        } else if (std::string why, until; Holds(files, e.path, e.after) && Holds(files, e.backupPath, e.before) &&
+                                             RestoreBackup(files, e, false, why, until)) {
             folders.insert(platform::FolderOf(e.path));
             folders.insert(platform::FolderOf(e.backupPath));
             AddProblem(lines, name, "got its old content back");
@@ -316,34 +359,53 @@ void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* 
     host.HourGlassOn();
     const std::string backupFolder = BackupFolderOf(state);
     RecordProofs proofs(files, state.ApplicationDataFolderLocal);
-    std::optional<ChangeJournal> j =
-        ChangeCanBeUndone(state, files) ? ReadJournal(files, proofs, backupFolder) : std::nullopt;
+    ChangeLock lock(files);
+    std::optional<ChangeJournal> j;
     std::vector<std::string> problems;
     std::string first = "Last Changes Undone";
     std::size_t restored = 0;
     const double start = host.Seconds();
-    if (!j) {
+    // The journal is read under the project's lock: another Quillet may be changing it now.
+    // (Without a real backup folder there is no journal to read.)
+    FileStat folder;
+    const bool there = files.Stat(WithoutSlash(backupFolder), folder) && folder.directory;
+    const LockOutcome locked = there ? lock.Take(backupFolder) : LockOutcome::Failed;
+    if (!there) {
         first = "There is no change to undo";
+    } else if (locked == LockOutcome::Held) {
+        first = LockHeldText(backupFolder) + "; nothing was undone. Try again once it has finished.";
+    } else if (!ChangeCanBeUndone(state, files)) {
+        first = "There is no change to undo";
+    } else if (locked == LockOutcome::Failed) {
+        first = "The backup folder " + backupFolder + " cannot be written (its lock file " + kLockName +
+                " cannot be made); nothing was undone";
     } else {
+        if (locked == LockOutcome::Unsupported) TellNoLocksOnce(host, backupFolder);
+        j = ReadJournal(files, proofs, backupFolder);
+        if (!j) first = "There is no change to undo";
+    }
+    if (j) {
         const CheckedJournal checked = CheckJournal(files, *j, state.ProjectPath);
         problems = checked.refused;
-        j->state = ChangeJournal::State::Undoing;
-        j->entries = checked.accepted;
-        if (!WriteJournal(files, proofs, *j)) {
+        if (!StartUndo(files, proofs, *j, checked.accepted)) {
             first = "The change journal cannot be written; nothing was undone";
         } else {
             std::vector<JournalEntry> left;
-            restored = UndoEntries(files, j->entries, state.ProjectFolder, problems, false, left).restored;
+            const UndoCount count = UndoEntries(files, *j, j->entries, state.ProjectFolder, problems, false, left);
+            restored = count.restored;
+            // Every entry that was read and not taken back is named below this line.
             if (restored == 0) first = "Nothing was undone:";
+            else if (count.failed > 0 || !checked.refused.empty()) first = "Last Changes Undone only in part:";
             if (!SettleJournal(files, proofs, *j, left))
                 AddProblem(problems, "Backup",
                            left.empty() ? "the change journal could not be removed"
                                         : "the change journal could not be brought up to date; the next load asks "
                                           "whether to complete the undo");
             else if (left.empty())
-                TakeBackTheRest(files, backupFolder, j->entries, j->madeFolders);
+                TakeBackTheRest(files, backupFolder, j->entries, j->madeFolders, lock);
         }
     }
+    lock.Release();
     state.UndoAvailable = false;
     const double t0 = host.Seconds();
     if (j) host.LoadProject(true);
@@ -361,7 +423,17 @@ void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* 
 namespace {
 
 bool RecoverFromJournal(const std::string& projectPath, RecordProofs& proofs, Host& host, FileOps& files,
-                        std::vector<std::string>& emptied);
+                        ChangeLock& lock, std::vector<std::string>& emptied);
+
+// Something of ours may wait in the backup folder: a journal, a marker, or what a write of one left.
+bool HasRecords(FileOps& files, const std::string& backupFolder) {
+    FileStat st;
+    if (!files.Stat(WithoutSlash(backupFolder), st) || !st.directory) return false;
+    for (RecordKind kind : {RecordKind::Journal, RecordKind::Marker})
+        if (files.Exists(backupFolder + RecordName(kind)) || files.Exists(backupFolder + RecordName(kind) + ".tmp"))
+            return true;
+    return false;
+}
 
 // A journal or a marker in the backup folder that this program did not write for this user is left
 // as it is; the user is told once which file was ignored and why.
@@ -396,8 +468,13 @@ void TellForeignRecords(const std::string& projectPath, RecordProofs& proofs, Ho
             std::string(RecordName(kind)) + '\n' + (record.what.empty() ? record.text : record.what);
         if (proofs.Told(backupFolder, identity)) continue;
         const std::string why =
-            record.what.empty() ? "Quillet did not write it for you (it may have come with the project from someone else)"
-                                : record.what;
+            !record.what.empty()      ? record.what
+            : !record.settledIn.empty() ? "Quillet wrote it for you, but for another folder, " +
+                                              ShownName(record.settledIn) +
+                                              ", where that change has been undone or replaced since (this folder is a "
+                                              "copy of that one)"
+                                        : "Quillet did not write it for you (it may have come with the project from "
+                                          "someone else)";
         AddProblem(lines, ShownPath(projectFolder, record.path),
                    why + "; it was ignored: " +
                        (kind == RecordKind::Journal
@@ -408,7 +485,7 @@ void TellForeignRecords(const std::string& projectPath, RecordProofs& proofs, Ho
     if (lines.empty()) return;
     const std::string text =
         OutcomeMessage("Quillet ignored a record in the backup folder of " + platform::NameOf(projectPath) +
-                           " that it did not write for you:",
+                           " that it cannot trust as one it wrote for this folder and for you:",
                        lines);
     host.WriteLog(text);
     host.MyMsgBox(text, msgbox::kOKOnly, "", align::kCenter);
@@ -420,21 +497,39 @@ bool RecoverInterruptedChange(const std::string& projectPath, const std::string&
                               FileOps& files) {
     RecordProofs proofs(files, dataFolder);
     const std::string backupFolder = BackupFolderFor(projectPath);
+    // Nothing is done (or asked) while another Quillet is changing the project: its journal and
+    // its pending copies are in use.
+    ChangeLock lock(files);
+    if (HasRecords(files, backupFolder)) {
+        const LockOutcome locked = lock.Take(backupFolder);
+        if (locked == LockOutcome::Held) {
+            const std::string text = LockHeldText(backupFolder) +
+                                     ". This load has changed nothing in it and asked nothing: no interrupted "
+                                     "change was completed or rolled back, and no file was removed. Open the project "
+                                     "again once the other Quillet has finished.";
+            host.WriteLog(text);
+            host.MyMsgBox(text, msgbox::kOKOnly, "", align::kCenter);
+            return false;
+        }
+        // (A lock file that cannot be made: a folder this program cannot write, which it does not
+        // change either; what the recovery could not do, it says.)
+        if (locked == LockOutcome::Unsupported) TellNoLocksOnce(host, backupFolder);
+    }
     const std::vector<std::string> temps = RemoveStaleRecordTemps(files, proofs, backupFolder, ListedPaths(projectPath));
     for (const std::string& t : temps) host.WriteLog("A temporary file that an interrupted write left was removed: " + t);
     TellForeignRecords(projectPath, proofs, host, files);
     std::vector<std::string> emptied;
-    const bool recovered = RecoverFromJournal(projectPath, proofs, host, files, emptied);
+    const bool recovered = RecoverFromJournal(projectPath, proofs, host, files, lock, emptied);
     RemoveLeftPendingCopies(projectPath, dataFolder, host, files);
     // A change rolled back takes back the folders it made, once its marker is gone too.
-    RemoveEmptyFolders(files, backupFolder, emptied);
+    RemoveEmptyFolders(files, backupFolder, emptied, lock);
     return recovered;
 }
 
 namespace {
 
 bool RecoverFromJournal(const std::string& projectPath, RecordProofs& proofs, Host& host, FileOps& files,
-                        std::vector<std::string>& emptied) {
+                        ChangeLock& lock, std::vector<std::string>& emptied) {
     const std::string backupFolder = BackupFolderFor(projectPath);
     std::optional<ChangeJournal> j = ReadJournal(files, proofs, backupFolder);
     if (!j || j->state == ChangeJournal::State::Committed) return false;
@@ -505,20 +600,24 @@ bool RecoverFromJournal(const std::string& projectPath, RecordProofs& proofs, Ho
         if (!SettleJournal(files, proofs, *j, kept))
             AddProblem(lines, "Backup", "the change journal could not be brought up to date");
         else if (kept.empty()) {
-            TakeBackTheRest(files, backupFolder, checked.accepted, j->madeFolders);
+            TakeBackTheRest(files, backupFolder, checked.accepted, j->madeFolders, lock);
             emptied = j->madeFolders;
         }
     };
     if (undoing) {
+        if (!StartUndo(files, proofs, *j, checked.accepted)) {
+            tell("The change journal cannot be written, so the interrupted " + what +
+                 " was not completed; nothing was done.");
+            return false;
+        }
         std::vector<JournalEntry> left;
-        const bool all = UndoEntries(files, checked.accepted, projectFolder, lines, true, left).failed == 0;
+        const bool all = UndoEntries(files, *j, j->entries, projectFolder, lines, true, left).failed == 0;
         first = all ? "The interrupted " + what + " has now been completed:"
                     : "The interrupted " + what + " was completed only in part:";
-        j->entries = checked.accepted;
         if (!SettleJournal(files, proofs, *j, left))
             AddProblem(lines, "Backup", "the change journal could not be brought up to date");
         else if (left.empty())
-            TakeBackTheRest(files, backupFolder, checked.accepted, j->madeFolders);
+            TakeBackTheRest(files, backupFolder, checked.accepted, j->madeFolders, lock);
     } else if (complete) {
         std::string blocker;
         if (CompleteCommit(files, *j, checked.accepted, projectFolder, backupFolder, lines, blocker)) {

@@ -5,9 +5,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <set>
 
 namespace platform {
 namespace {
@@ -126,6 +131,17 @@ std::string EntryKindText(const std::string& path, bool followLinks) {
     return std::string("is a symbolic link to ") + KindOf(target.st_mode);
 }
 
+bool MakePrivateFolders(const std::string& folder) {
+    if (folder.empty()) return false;
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string step = folder.substr(0, slash);
+        if (!step.empty() && ::mkdir(step.c_str(), 0700) == 0) ::chmod(step.c_str(), 0700);
+        if (slash == std::string::npos || slash + 1 >= folder.size()) break;
+    }
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -133,20 +149,84 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+namespace {
+
+// The temporary name of a write of `name`: "." & name & ".tmp-" & process id & "-" & a number.
+std::string TemporaryPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+
+// Removes what writes of `name` in `folder` that were cut short (a process killed midway) left:
+// files named TemporaryPrefix(name) & PID & "-" & N of a process that is no longer running, this
+// user's regular files. Nothing else is touched. Done once for each file while the program runs:
+// what a killed process left is met at the next write of the file.
+void RemoveLeftTemporaryFiles(const std::string& folder, const std::string& name) {
+    static std::mutex guard;
+    static std::set<std::string> done;
+    {
+        const std::lock_guard<std::mutex> hold(guard);
+        if (!done.insert(folder + '\0' + name).second) return;
+    }
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    DIR* d = ::fdopendir(dir);
+    if (!d) {
+        ::close(dir);
+        return;
+    }
+    const std::string prefix = TemporaryPrefix(name);
+    std::vector<std::string> left;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = entry.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() || dash > 9 ||
+            rest.find_first_not_of("0123456789", dash + 1) != std::string::npos ||
+            rest.find_first_not_of("0123456789") != dash)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+        // A running process may be writing it now (this one too).
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM) continue;
+        struct stat st {};
+        if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        left.push_back(entry);
+    }
+    for (const std::string& entry : left) ::unlinkat(dir, entry.c_str(), 0);
+    ::closedir(d);
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* why) {
     static std::atomic<unsigned> counter{0};
     const std::string folder = FolderOf(path);
-    const std::string temp =
-        folder + "." + NameOf(path) + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    // Keep the permission bits of the file being replaced.
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    const std::string name = NameOf(path);
+    RemoveLeftTemporaryFiles(folder, name);
+    // The file being replaced keeps its permission bits (whatever the umask) and its group.
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    mode_t mode = replacing ? old.st_mode & 07777 : 0644;
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + TemporaryPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        // Nobody else may read the new text before it takes the old file's bits.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         SetWhy(why, "cannot create " + temp);
         return false;
+    }
+    if (replacing) {
+        // Where the old group cannot be given (the writer is not in it), the new group gets no
+        // more than everyone else.
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+            mode = (mode & ~static_cast<mode_t>(070)) | ((mode & 07) << 3);
+        ::fchmod(fd, mode);
     }
     if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
         SetWhy(why, "cannot write " + temp);

@@ -39,10 +39,19 @@ const char* ReadStatusText(ReadStatus status);
 std::string EntryKindText(const std::string& path, bool followLinks = false);
 
 // Replaces `path` by `data` so that the old file is never seen half-written: the bytes go to a
-// temporary file in the same folder, are flushed to disk, and the temporary file is renamed over
-// `path`. On failure the old file is left as it was, the temporary file is removed and the answer
-// is false (with a short reason in *why when given).
+// temporary file in the same folder ("." & name & ".tmp-" & process id & "-" & a number), are
+// flushed to disk, and the temporary file is renamed over `path`. The file keeps its permission
+// bits, whatever the umask, and its group (where the writer cannot give that group, the new group
+// gets the bits of everyone else). On failure the old file is left as it was, the temporary file
+// is removed and the answer is false (with a short reason in *why when given). The first write of
+// a file in a run of the program removes the temporary files that writes of it cut short left (of
+// this user, of processes no longer running); nothing else.
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* why = nullptr);
+
+// Makes `folder` and every folder on the way to it that is missing, each with mode 0700 whatever the
+// umask (the user's private folders: the per-user data folder, the snippet folders); folders that
+// exist stay as they are. True when `folder` is a folder afterwards.
+bool MakePrivateFolders(const std::string& folder);
 
 // Writes all of `data` to an open file descriptor (retrying short writes). False on an error.
 bool WriteAll(int fd, std::string_view data);

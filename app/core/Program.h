@@ -1,8 +1,8 @@
 // The program's shared state: the values that every window and the start-up share for the life of
 // the process (the settings file path, the special folders, the language, the colour scheme, the
 // current tool project and its change flag, the cancel flag, the log paths), the services, the
-// list of loaded windows, what of the windows' work is on the stack, and the two window seams (the
-// frame and the tool window).
+// list of loaded windows, what of the windows' work is on the stack, the gate every command of the
+// windows passes, and the two window seams (the frame and the tool window).
 //
 // One Program is made by the start-up routine (or by a test) and handed to every window by
 // reference; nothing here is a global variable, so a test builds as many as it likes.
@@ -14,6 +14,7 @@
 
 #include <tovcore/clsSpecialFolders.h>
 
+#include "app/core/CommandGate.h"
 #include "app/core/WindowStack.h"
 #include "app/forms/Forms.h"
 #include "app/services/Services.h"
@@ -76,7 +77,8 @@ struct Program {
     ProgramState state;
     WindowStack stack;                   // the windows' commands, boxes and dialogs in progress
     CountedServices services{stack};     // installed by assignment; boxes and dialogs are counted
-    Forms forms;
+    Forms forms{stack};                  // loaded windows; an unloaded one is deleted once the stack is empty
+    CommandGate gate{stack};             // one command of the windows at a time
     IFrame* frame = nullptr;             // set by the frame while it exists
     ToolWindowFactory makeToolWindow;    // set by the start-up; empty: no tool window in this build
 };

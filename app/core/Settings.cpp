@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include <tovcore/IniFiles.h>
 #include <tovcore/clsTovcore.h>
 
 #include "platform/paths.h"
@@ -85,20 +86,33 @@ bool ReadIniBool(const std::string& section, const std::string& key, bool def, c
     return ParseBoolean(ReadIniText(section, key, def ? "True" : "False", iniFile)).value_or(def);
 }
 
-void WriteIniText(const std::string& section, const std::string& key, const std::string& value,
+bool WriteIniText(const std::string& section, const std::string& key, const std::string& value,
                   const std::string& iniFile) {
     const IniSectionReader held(iniFile, section);
     const std::optional<std::string> now = held.Value(key);
-    if (held.Found() && (now ? *now == value : value.empty())) return;
-    tovcore::Global().WriteIniString(section, key, value, iniFile);
+    if (held.Found() && (now ? *now == value : value.empty())) return true;
+    return tovcore::Global().WriteIniString(section, key, value, iniFile);
 }
 
-void WriteIniBool(const std::string& section, const std::string& key, bool value, const std::string& iniFile) {
-    WriteIniText(section, key, value ? "True" : "False", iniFile);
+bool WriteIniBool(const std::string& section, const std::string& key, bool value, const std::string& iniFile) {
+    return WriteIniText(section, key, value ? "True" : "False", iniFile);
 }
 
-void WriteIniNumber(const std::string& section, const std::string& key, std::int64_t value, const std::string& iniFile) {
-    WriteIniText(section, key, std::to_string(value), iniFile);
+bool WriteIniNumber(const std::string& section, const std::string& key, std::int64_t value, const std::string& iniFile) {
+    return WriteIniText(section, key, std::to_string(value), iniFile);
+}
+
+std::string SettingNotSavedMessage(const std::string& what, const std::string& iniFile, const std::string& after) {
+    const tovcore::IniFileState state = tovcore::CheckIniFile(iniFile);
+    std::string why = tovcore::IniFileStateText(state);
+    if (why.empty()) why = "could not be written (" + SystemReason(tovcore::IniWriteFailure(iniFile)) + ")";
+    return what + " could not be saved: the settings file " + iniFile + " " + why + "." + after;
+}
+
+std::string SystemReason(const std::string& why) {
+    // The library's reasons end in the system's own words, after the file they concern.
+    const std::size_t colon = why.rfind(": ");
+    return colon == std::string::npos ? why : why.substr(colon + 2);
 }
 
 }  // namespace quillet

@@ -23,10 +23,20 @@ std::int32_t ReadIniNumber(const std::string& section, const std::string& key, s
 // "True"/"False" in any letter case, or a number (not 0 is true); the default for anything else.
 bool ReadIniBool(const std::string& section, const std::string& key, bool def, const std::string& iniFile);
 
-void WriteIniText(const std::string& section, const std::string& key, const std::string& value,
+// False when the file does not hold the value afterwards (the library could not write it: see
+// SettingNotSavedMessage).
+bool WriteIniText(const std::string& section, const std::string& key, const std::string& value,
                   const std::string& iniFile);
-void WriteIniBool(const std::string& section, const std::string& key, bool value, const std::string& iniFile);
-void WriteIniNumber(const std::string& section, const std::string& key, std::int64_t value, const std::string& iniFile);
+bool WriteIniBool(const std::string& section, const std::string& key, bool value, const std::string& iniFile);
+bool WriteIniNumber(const std::string& section, const std::string& key, std::int64_t value, const std::string& iniFile);
+
+// What to say when a setting could not be saved: "<what> could not be saved: the settings file
+// <file> is read-only." (or "... could not be written (No space left on device).") followed by
+// `after`.
+std::string SettingNotSavedMessage(const std::string& what, const std::string& iniFile, const std::string& after = "");
+// The system's own words at the end of a reason the library gives ("cannot write /x/.y.tmp-1:
+// No space left on device" gives "No space left on device").
+std::string SystemReason(const std::string& why);
 
 // One section of an INI-dialect file, read once and never written. A key is found as the engine
 // finds it: the first line of the section that holds key & "=" (letter case ignored); its value is

@@ -1,12 +1,15 @@
 // What of the windows' own work is on the call stack: their commands, and the message boxes and
 // dialogs those show (each runs an event loop of its own, in which the user, a timer or the
-// accessibility interface may ask for a close). No window is unloaded while anything is: the frame
-// and the tool window put a close asked for meanwhile off, and carry it out once everything has
-// returned to the event loop (Unwound), so a window never goes from under its own code.
+// accessibility interface may press any control). While anything is:
+//   - no second command starts (CommandGate, which puts every command on the stack);
+//   - no window is unloaded from under it: the frame and the tool window put a close asked for
+//     meanwhile off, and carry it out once everything has returned to the event loop (Unwound);
+//   - no window is deleted: one that unloads leaves the list of loaded windows at once, and is
+//     deleted once the stack is empty (Forms::Dispose).
 //
-//     void frmQuillet::cmdBrowse_Click() {
-//         const WindowStack::Scope onStack(program_.stack);
-//         ...                                   // dialogs, boxes, a load
+//     void frmQuillet::LoadProject(bool) {
+//         const WindowStack::Scope onStack(program_.stack);   // also when the engine calls it
+//         ...                                                // dialogs, boxes, the load
 //     }
 //
 // Every box and dialog that goes through Program::services is counted by itself (CountedServices).

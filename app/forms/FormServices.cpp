@@ -17,6 +17,7 @@
 #include "app/core/Program.h"
 #include "app/core/Settings.h"
 #include "app/core/WindowSeams.h"
+#include "platform/fileio.h"
 
 namespace quillet {
 
@@ -227,6 +228,28 @@ void FitSizeToScreen(std::int32_t& width, std::int32_t& height) {
     height = std::max(height, kSmallest);
 }
 
+void BringOntoScreen(std::int32_t& left, std::int32_t& top, std::int32_t width, std::int32_t height) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QGuiApplication::screens().isEmpty()) return;
+    // Reachable: a piece of the window the size of a grip on its title bar lies on some screen.
+    constexpr int kGripWidth = 48, kGripHeight = 24;
+    const QRect place(ui::TwipsToPixels(left), ui::TwipsToPixels(top), ui::TwipsToPixels(width),
+                      ui::TwipsToPixels(height));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = place.intersected(screen->availableGeometry());
+        if (shared.width() >= std::min(kGripWidth, place.width()) &&
+            shared.height() >= std::min(kGripHeight, place.height()))
+            return;
+    }
+    // Off every screen (one that is gone, a hand-edited file): onto the primary screen, as near
+    // the stored place as it fits.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int x = std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - place.width()));
+    const int y = std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - place.height()));
+    left = ui::PixelsToTwips(x);
+    top = ui::PixelsToTwips(y);
+}
+
 void RestoreFormPosition(ui::Form* form, const std::string& iniFile) {
     if (!form) return;
     clsFrmPos pos;
@@ -234,6 +257,7 @@ void RestoreFormPosition(ui::Form* form, const std::string& iniFile) {
     ReadFormPosition(pos, iniFile, form);
     if (pos.Width == 0) return;
     FitSizeToScreen(pos.Width, pos.Height);
+    BringOntoScreen(pos.Left, pos.Top, pos.Width, pos.Height);
     form->Move(pos.Left, pos.Top, pos.Width, pos.Height);
 }
 
@@ -253,6 +277,13 @@ void SkinForm(Program& program, QObject* form) {
     const ColorScheme& c = program.state.colors;
     Lib().SkinIt(form, c.ButtonTabColor, c.ButtonTabTextColor, 0xFFFFFF, c.FormColor, 0xFFFFFF, c.DisplayColor,
                  tovcore::cVertical);
+}
+
+bool MayReplaceWrittenName(Program& program, const std::string& chosen, const std::string& written,
+                           const std::string& title) {
+    if (written == chosen || platform::EntryKindText(written) == "does not exist") return true;
+    return program.services.messageBox->Show(written + " already exists.\nDo you want to replace it?",
+                                             vbYesNo | vbQuestion, title, 2) == kYes;
 }
 
 bool AskSaveOnClose(Program& program) {

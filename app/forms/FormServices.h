@@ -55,8 +55,13 @@ void UnloadAllForms(Program& program, const tovcore::ui::Form* form);
 void SaveFormPosition(tovcore::ui::Form* form, const std::string& iniFile);
 void WriteFormPosition(tovcore::ui::Form* form, const std::string& iniFile);
 // Moves the window to its stored place when one is stored (a width that is not 0), its size fitted
-// to the screen; Visible and WindowState are not applied.
+// to the screen and a place off every screen brought back onto it; Visible and WindowState are not
+// applied.
 void RestoreFormPosition(tovcore::ui::Form* form, const std::string& iniFile);
+// A stored place (twips) that lies off every screen (no piece of it the size of a grip on its title
+// bar is on one: a screen since removed, a hand-edited file) is moved onto the primary screen, as
+// near as it fits; a place a user can reach, partly off a screen, stays as it is.
+void BringOntoScreen(std::int32_t& left, std::int32_t& top, std::int32_t width, std::int32_t height);
 // A stored size (twips) made to fit the primary screen: no larger than its available area and no
 // smaller than a usable window, so a hand-edited or foreign settings file cannot make a window that
 // cannot be reached or drawn.
@@ -75,6 +80,14 @@ std::int32_t SelectColor(Program& program, QWidget* owner, const std::string& wo
 // Paints the window in the program's colour scheme. Call it when a window is shown and when a
 // colour changes, never from a paint event.
 void SkinForm(Program& program, QObject* form);
+
+// A save dialog asks about the name the user typed; when the program then writes another name (the
+// typed one with an extension added: "report" written as "report.pdf"), an entry already at that
+// name is asked about here before it is replaced: "<written> already exists.\nDo you want to
+// replace it?" (Yes, No) titled `title`. True when the file may be written: the name is the one
+// the dialog asked about, nothing is at it, or the user said Yes.
+bool MayReplaceWrittenName(Program& program, const std::string& chosen, const std::string& written,
+                           const std::string& title);
 
 // The close question of the tool window: with the tool project changed, "Do you want to save this
 // project?" with Yes, No and Cancel. Yes keeps the project marked changed (so the unload saves it),

@@ -221,12 +221,15 @@ void frmBackGround::MakeChoiceGroup(const char* name, const std::vector<int>& in
         ui::Menu* item = MenuItem(name, index);
         item->SetChecked(index == checked);
         group->addAction(item);
-        connect(item, &ui::Menu::Click, this, [this, index, choose] {
-            (this->*choose)(index);
-            // A choice belongs to the tool project of the tool window; with no tool window it is
-            // only the choice (the next tool project opened brings its own).
-            if (LoadedToolWindow()) program_.state.ProjectChanged = true;
-        });
+        program_.gate.Connect(
+            item, &ui::Menu::Click, this,
+            [this, index, choose] {
+                (this->*choose)(index);
+                // A choice belongs to the tool project of the tool window; with no tool window it
+                // is only the choice (the next tool project opened brings its own).
+                if (LoadedToolWindow()) program_.state.ProjectChanged = true;
+            },
+            CommandGate::Kind::Command, [this] { ShowChoices(); });
     }
 }
 
@@ -235,10 +238,7 @@ void frmBackGround::BuildRecentItems() {
     while (recentItems_.size() < shown) {
         auto* item = new ui::Menu(mnuFile_, "mnuProjectList", static_cast<int>(recentItems_.size()));
         const int index = item->Index();
-        connect(item, &ui::Menu::Click, this, [this, index] {
-            const WindowStack::Scope onStack(program_.stack);
-            mnuProjectList_Click(index);
-        });
+        program_.gate.Connect(item, &ui::Menu::Click, this, [this, index] { mnuProjectList_Click(index); });
         recentItems_.push_back(item);
     }
     // Items beyond the list go (item 0 always stays).
@@ -259,13 +259,13 @@ void frmBackGround::BuildRecentItems() {
 }
 
 void frmBackGround::ConnectCommands() {
-    // Every command but Exit runs on the window stack: a close asked for while it (or a box or
-    // dialog of it) runs waits until it has returned.
+    // Every command passes the gate (CommandGate): it runs on the window stack, and is refused
+    // while another command, or a box or dialog of a window, is there (a checkable item the user
+    // toggled meanwhile shows the choice as it stands again). Exit always passes: the close waits
+    // until the stack has unwound.
     auto on = [this](const char* name, auto&& slot) {
-        connect(MenuItem(name), &ui::Menu::Click, this, [this, slot] {
-            const WindowStack::Scope onStack(program_.stack);
-            slot();
-        });
+        program_.gate.Connect(MenuItem(name), &ui::Menu::Click, this, slot, CommandGate::Kind::Command,
+                              [this] { ShowChoices(); });
     };
     on("mnuNewProject", [this] {
         if (IToolWindow* tool = ToolWindow()) tool->NewProjectInformation();
@@ -284,7 +284,8 @@ void frmBackGround::ConnectCommands() {
     on("mnuRemoveLineNumbers", [this] {
         if (IToolWindow* tool = LoadedToolWindow()) tool->rtnRemoveLineNumbers();
     });
-    connect(MenuItem("mnuExit"), &ui::Menu::Click, this, [this] { Unload(); });
+    program_.gate.Connect(MenuItem("mnuExit"), &ui::Menu::Click, this, [this] { Unload(); },
+                          CommandGate::Kind::Close);
     for (int which = 0; which < static_cast<int>(std::size(kColorItems)); ++which)
         on(kColorItems[which].menu, [this, which] { OnColorChosen(which); });
     on("mnuRefresh", [this] { Refresh(); });
@@ -368,12 +369,13 @@ void frmBackGround::GetIniInformation(bool frame, bool tool) {
     }
     if (frame) {
         SetWindowState(0);
-        const int left = ReadIniNumber("BScreen", "Left", Left(), ini);
-        const int top = ReadIniNumber("BScreen", "Top", Top(), ini);
+        std::int32_t left = ReadIniNumber("BScreen", "Left", Left(), ini);
+        std::int32_t top = ReadIniNumber("BScreen", "Top", Top(), ini);
         std::int32_t width = ReadIniNumber("BScreen", "Width", Width(), ini);
         std::int32_t height = ReadIniNumber("BScreen", "Height", Height(), ini);
         if (width > 0 && height > 0) {
             FitSizeToScreen(width, height);
+            BringOntoScreen(left, top, width, height);
             Move(left, top, width, height);
         }
         const int state = ReadIniNumber("BScreen", "WindowState", 2, ini);
@@ -543,6 +545,13 @@ void frmBackGround::SetLineIncrementIndex(int index) {
     program_.state.LineIncrement = *IncrementOfIndex(index);
 }
 
+void frmBackGround::ShowChoices() {
+    const ProgramState& s = program_.state;
+    SetLineIncrementIndex(s.LineIncrementIndex);
+    SetResequenceIndex(s.ResequenceIndex);
+    MenuItem("mnuCheckForUpdates")->SetChecked(s.CheckForUpdates);
+}
+
 void frmBackGround::SetResequenceIndex(int index) {
     if (index < 0 || index >= kResequenceItems) index = 0;
     MenuItem("mnuLineNumberResequence", index)->SetChecked(true);
@@ -652,8 +661,14 @@ void frmBackGround::OnColorChosen(int which) {
     const ColorItem& cmd = kColorItems[which];
     if (cmd.hourglass) Lib().HourGlassOn(this);
     std::int32_t& color = s.colors.*cmd.color;
+    const std::int32_t before = color;
     color = SelectColor(program_, this, cmd.word, color);
-    WriteIniNumber("Quillet", cmd.key, color, s.IniFileName);
+    // A colour the settings file does not keep still paints this session; that is said.
+    if (!WriteIniNumber("Quillet", cmd.key, color, s.IniFileName) && color != before)
+        program_.services.messageBox->Show(
+            SettingNotSavedMessage(std::string("The ") + cmd.word + " colour", s.IniFileName,
+                                   "\n\nIt is used until Quillet closes."),
+            vbOKOnly, "", 2);
     ChangeMenuSelectColors();
     // Every other loaded window is painted again in the new scheme; the frame keeps its own
     // background and only takes the form colour where the form colour applies.
@@ -672,11 +687,18 @@ void frmBackGround::OnColorChosen(int which) {
 
 // ---- settings, view, logs, help ------------------------------------------------------------------
 
+// The switch only acts at the next start: one the settings file does not keep is no switch, so
+// it stays as it was, and that is said.
 void frmBackGround::ToggleCheckForUpdates() {
     ProgramState& s = program_.state;
+    if (!WriteIniBool("Quillet", "CheckForUpdates", !s.CheckForUpdates, s.IniFileName)) {
+        MenuItem("mnuCheckForUpdates")->SetChecked(s.CheckForUpdates);
+        program_.services.messageBox->Show(
+            SettingNotSavedMessage("Check For Updates", s.IniFileName, "\n\nIt stays as it was."), vbOKOnly, "", 2);
+        return;
+    }
     s.CheckForUpdates = !s.CheckForUpdates;
     MenuItem("mnuCheckForUpdates")->SetChecked(s.CheckForUpdates);
-    WriteIniBool("Quillet", "CheckForUpdates", s.CheckForUpdates, s.IniFileName);
 }
 
 void frmBackGround::Refresh() {

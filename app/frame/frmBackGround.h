@@ -88,6 +88,8 @@ private:
     void OnColorChosen(int which);
     void SaveAs();
     void ToggleCheckForUpdates();
+    // The checkable items as the program's state has them (after a command the gate refused).
+    void ShowChoices();
     void OpenLog(const std::string& path, const char* what);
     void OpenWebPage(const char* item);
     void OpenInstructions();

@@ -171,6 +171,8 @@ std::optional<PrintTarget> OpenPrinter(Program& program, QWidget* owner, const s
     if (!path || path->empty()) return std::nullopt;
     target.pdfPath = *path;
     if (platform::NameOf(target.pdfPath).find('.') == std::string::npos) target.pdfPath += ".pdf";
+    // The dialog asked about the name typed; the finished file replaces the one that gained ".pdf".
+    if (!MayReplaceWrittenName(program, *path, target.pdfPath, request.title)) return std::nullopt;
     std::string temp = target.pdfPath + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {

@@ -16,12 +16,13 @@ void ManageSecondaryWindow(Program& program, tovcore::ui::Form* form, bool saveP
     // Escape closes the window, as it closes a dialog.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), form);
     escape->setObjectName("EscapeCloses");
-    QObject::connect(escape, &QShortcut::activated, form, [&program, form] { program.forms.Unload(form); });
+    program.gate.Connect(escape, &QShortcut::activated, form, [&program, form] { program.forms.Unload(form); },
+                         CommandGate::Kind::Close);
     QObject::connect(form, &Form::FormUnload, form, [&program, form, savePosition](int& cancel) {
         if (cancel != 0) return;
         if (savePosition) SaveFormPosition(form, program.state.IniFileName);
-        program.forms.Remove(form);
-        form->deleteLater();
+        // Deleted once nothing of the windows is on the stack (code below may still use it).
+        program.forms.Dispose(form);
     });
     program.forms.Add(form);
 }

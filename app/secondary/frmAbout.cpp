@@ -108,8 +108,9 @@ frmAbout::frmAbout(Program& program) : ui::Form("frmAbout"), program_(program) {
     connect(this, &Form::FormUnload, this, [this](int& cancel) {
         if (cancel == 0) ShowFrameLogoAgain();
     });
-    connect(cmdSysInfo_, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
-    connect(cmdOk_, &QPushButton::clicked, this, [this] { program_.forms.Unload(this); });
+    program_.gate.Connect(cmdSysInfo_, &QPushButton::clicked, this, [this] { StartSysInfo(); });
+    program_.gate.Connect(cmdOk_, &QPushButton::clicked, this, [this] { program_.forms.Unload(this); },
+                          CommandGate::Kind::Close);
     ManageSecondaryWindow(program_, this, true);
 }
 

@@ -31,7 +31,8 @@ frmHelp::frmHelp(Program& program) : ui::Form("frmHelp"), program_(program) {
     NameControlsForAccessibility(this);
     RestoreFormPosition(this, program_.state.IniFileName);
     connect(this, &Form::FormResized, this, &frmHelp::Layout);
-    connect(cmdOk_, &QPushButton::clicked, this, [this] { program_.forms.Unload(this); });
+    program_.gate.Connect(cmdOk_, &QPushButton::clicked, this, [this] { program_.forms.Unload(this); },
+                          CommandGate::Kind::Close);
     ManageSecondaryWindow(program_, this, true);
     Layout();
 }
@@ -69,11 +70,14 @@ void frmHelp::Layout() {
 }
 
 frmHelp* ShowHelp(Program& program) {
-    auto* help = qobject_cast<frmHelp*>(program.forms.FindByTag("frmHelp"));
+    QPointer<frmHelp> help = qobject_cast<frmHelp*>(program.forms.FindByTag("frmHelp"));
     if (!help) {
         help = new frmHelp(program);
-        if (!help->LoadHelp()) {
-            delete help;
+        const bool loaded = help->LoadHelp();
+        // The window went meanwhile (unloaded while its message showed): no longer ours.
+        if (!help || !program.forms.Contains(help)) return nullptr;
+        if (!loaded) {
+            program.forms.Dispose(help);
             return nullptr;
         }
     }

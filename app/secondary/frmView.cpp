@@ -132,11 +132,14 @@ bool frmView::LoadFile(const std::string& path, std::int32_t lineNo) {
 }
 
 frmView* ShowFileInViewer(Program& program, const std::string& path, std::int32_t lineNo) {
-    auto* viewer = qobject_cast<frmView*>(program.forms.FindByTag("frmView"));
-    const bool made = viewer == nullptr;
+    QPointer<frmView> viewer = qobject_cast<frmView*>(program.forms.FindByTag("frmView"));
+    const bool made = viewer.isNull();
     if (made) viewer = new frmView(program);
-    if (!viewer->LoadFile(path, lineNo)) {
-        if (made) delete viewer;
+    const bool loaded = viewer->LoadFile(path, lineNo);
+    // The viewer went meanwhile (unloaded while its message showed): it is no longer ours.
+    if (!viewer || !program.forms.Contains(viewer)) return nullptr;
+    if (!loaded) {
+        if (made) program.forms.Dispose(viewer);
         return nullptr;
     }
     return viewer;

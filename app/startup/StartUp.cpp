@@ -16,6 +16,7 @@
 #include "app/language/Language.h"
 #include "app/startup/AppIdentity.h"
 #include "app/toolwindow/SnippetStore.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -57,7 +58,8 @@ UpdaterState CheckUpdater(const std::string& path) {
     return ::access(path.c_str(), X_OK) == 0 ? UpdaterState::Ready : UpdaterState::NotExecutable;
 }
 
-void SeedSnippets(const std::string& programFolder, const std::string& dataFolder) {
+bool SeedSnippets(const std::string& programFolder, const std::string& dataFolder, std::string* why) {
+    bool whole = true;
     for (const toolwindow::SnippetKind kind : {toolwindow::SnippetKind::Pre, toolwindow::SnippetKind::Post}) {
         const toolwindow::SnippetSide& side = toolwindow::Side(kind);
         std::error_code ec;
@@ -74,7 +76,8 @@ void SeedSnippets(const std::string& programFolder, const std::string& dataFolde
                     break;
                 }
         if (hasSnippet) continue;
-        Lib().CreateFolders(target.string() + "/");
+        // Private, as the data folder is: the snippets go into the user's code.
+        platform::MakePrivateFolders(target.string() + "/");
         std::vector<fs::path> shipped;
         for (const auto& e : fs::directory_iterator(toolwindow::SnippetFolder(programFolder, kind), ec))
             if (matches(e)) shipped.push_back(e.path());
@@ -83,9 +86,23 @@ void SeedSnippets(const std::string& programFolder, const std::string& dataFolde
             const fs::path to = target / from.filename();
             // Whatever is at that name stays (a file, a folder, a link).
             if (fs::exists(fs::symlink_status(to, ec))) continue;
-            fs::copy_file(from, to, fs::copy_options::skip_existing, ec);
+            // Whole or not at all: a seed cut short (a full disk) would be an empty snippet that
+            // is never seeded again.
+            std::string bytes, failed;
+            if (!platform::ReadFileBytes(from.string(), bytes)) continue;
+            if (!platform::WriteFileAtomic(to.string(), bytes, &failed)) {
+                if (whole && why) *why = failed;
+                whole = false;
+            }
         }
     }
+    return whole;
+}
+
+std::string DataFolderNotWritten(const std::string& dataFolder, const std::string& why) {
+    return "Quillet cannot write into its data folder " + dataFolder + " (" + SystemReason(why) +
+           "), so it keeps none of its settings, snippets and logs there.\n\nMake room on that disk (or make the "
+           "folder writable), then start Quillet again.";
 }
 
 std::string ShippedFolder() {
@@ -208,8 +225,20 @@ StartResult Main(Program& program, const tovcore::AppObject& app, const StartOpt
                                                                : " could not be started"));
     }
 
-    SeedSnippets(s.ProgramFolder, s.objSpecialFolders.ApplicationDataFolderLocal);
+    std::string seedFailure;
+    const bool seeded = SeedSnippets(s.ProgramFolder, s.objSpecialFolders.ApplicationDataFolderLocal, &seedFailure);
     WriteDiagnostics(s);
+    // A data folder that takes no writes although it may be written (a full disk) is said once;
+    // the program goes on with what it has. (A settings file the library will not write at all
+    // was said above.)
+    const tovcore::IniFileState iniState = tovcore::CheckIniFile(ini);
+    const bool iniWritable = iniState == tovcore::IniFileState::Usable || iniState == tovcore::IniFileState::Missing;
+    if (const std::string iniFailure = iniWritable ? tovcore::IniWriteFailure(ini) : std::string();
+        !seeded || !iniFailure.empty())
+        program.services.messageBox->Show(
+            DataFolderNotWritten(s.objSpecialFolders.ApplicationDataFolderLocal,
+                                 iniFailure.empty() ? seedFailure : iniFailure),
+            vbOKOnly | vbExclamation, "", 2);
     s.LanguageFileExists = Lib().FileExists(s.LanguageFile);
     if (s.LanguageFileExists) {
         const std::string why = UnusedFileWarning("language file", s.LanguageFile, "Quillet shows its own texts");

@@ -32,8 +32,13 @@ UpdaterState CheckUpdater(const std::string& path);
 // Copies the shipped snippets into the per-user folders: for "PreCode/" (files "*.precode" in any
 // letter case) and "PostCode/" ("*.postcode"), a per-user folder that is missing or holds no such
 // file gets every such file of the program's folder of the same name. A file the user already has
-// is never overwritten.
-void SeedSnippets(const std::string& programFolder, const std::string& dataFolder);
+// is never overwritten. Each copy is written whole or not at all: false (with the first reason in
+// *why) when one could not be written, and nothing is left at its name.
+bool SeedSnippets(const std::string& programFolder, const std::string& dataFolder, std::string* why = nullptr);
+
+// The one message of a start whose data folder takes no writes although it may be written (a full
+// disk): the folder and the system's reason (`why`, as the library or the file routines give it).
+std::string DataFolderNotWritten(const std::string& dataFolder, const std::string& why);
 
 // The message for a settings set-up that failed: the settings folder may not be written (every
 // write of the settings needs a new file there), the settings file is read-only (and what to do

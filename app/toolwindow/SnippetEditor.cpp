@@ -36,11 +36,13 @@ bool SnippetEditor::EncodeSnippet(const QString& text, std::string& bytes) {
     const std::string cp = platform::Utf8ToCp1252(text.toStdString(), &lossless);
     if (!lossless) return false;
     bytes.clear();
-    bytes.reserve(cp.size() + cp.size() / 16);
+    bytes.reserve(cp.size() + cp.size() / 16 + 2);
     for (char c : cp) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
+    // Every line ends, the last one too: Add Code puts each snippet on lines of its own.
+    if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
     return true;
 }
 
@@ -96,10 +98,14 @@ bool SnippetEditor::Save() {
                        vbOKOnly, "", 2);
         return false;
     }
-    std::string why;
+    // The snippet folder is the user's alone; a snippet that is a symbolic link stays one: the file
+    // it leads to is written.
+    platform::MakePrivateFolders(platform::FolderOf(path_));
+    const std::string target = platform::LinkTarget(path_);
+    std::string why = "its symbolic links lead round in a circle";
     std::error_code ec;
-    std::filesystem::create_directories(platform::FolderOf(path_), ec);
-    if (!platform::WriteFileAtomic(path_, bytes, &why)) {
+    if (!target.empty()) std::filesystem::create_directories(platform::FolderOf(target), ec);
+    if (target.empty() || !platform::WriteFileAtomic(target, bytes, &why)) {
         messages_.Show("The snippet " + path_ + " could not be saved: " + why, vbOKOnly, "", 2);
         return false;
     }

@@ -1,9 +1,10 @@
 // The snippet editor: a plain-text window over one snippet file. A snippet is Windows-1252 text
 // whose lines end in CR LF exactly as they are to appear in the user's source; the editor shows it
-// decoded, and saves every line ending as CR LF and the text as Windows-1252 bytes (a character
-// that Windows-1252 cannot hold is refused with a message, nothing is written). A snippet that does
-// not exist yet starts empty and is made by the first save. Not modal: the tool window stays usable.
-// It is a window of its own ("frmSnippet"), announced as a window named by its title.
+// decoded, and saves every line ending as CR LF, the last line's too, and the text as Windows-1252
+// bytes (a character that Windows-1252 cannot hold is refused with a message, nothing is written).
+// A snippet that does not exist yet starts empty and is made by the first save; one that is a
+// symbolic link is written through it. Not modal: the tool window stays usable. It is a window of
+// its own ("frmSnippet"), announced as a window named by its title.
 #pragma once
 
 #include <string>
@@ -35,8 +36,8 @@ public:
 
     // Windows-1252 bytes with any line ending -> the text shown (lines joined by "\n").
     static QString DecodeSnippet(const std::string& bytes);
-    // The text shown -> Windows-1252 bytes with CR LF line ends; false when a character has no
-    // Windows-1252 form.
+    // The text shown -> Windows-1252 bytes with CR LF line ends, the last line ended too (an empty
+    // text stays empty); false when a character has no Windows-1252 form.
     static bool EncodeSnippet(const QString& text, std::string& bytes);
 
 signals:

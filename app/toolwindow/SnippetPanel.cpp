@@ -81,13 +81,15 @@ SnippetPanel::SnippetPanel(Program& program, SnippetKind kind, QWidget* containe
     // Room for five names: the upper panel stays low, the report tabs get the height.
     lst_->setFixedHeight(lst_->fontMetrics().lineSpacing() * 5 + 2 * lst_->frameWidth() + 4);
 
-    connect(add_, &QPushButton::clicked, this, &SnippetPanel::Add);
-    connect(edit_, &QPushButton::clicked, this, &SnippetPanel::Edit);
-    connect(remove_, &QPushButton::clicked, this, &SnippetPanel::Remove);
-    connect(lst_, &QListWidget::itemDoubleClicked, this, [this] { Edit(); });
+    // The side's commands pass the program's gate: none while another command runs or a box shows.
+    CommandGate& gate = program_.gate;
+    gate.Connect(add_, &QPushButton::clicked, this, [this] { Add(); });
+    gate.Connect(edit_, &QPushButton::clicked, this, [this] { Edit(); });
+    gate.Connect(remove_, &QPushButton::clicked, this, [this] { Remove(); });
+    gate.Connect(lst_, &QListWidget::itemDoubleClicked, this, [this] { Edit(); });
     connect(cbo_, &QComboBox::editTextChanged, this, &SnippetPanel::InputChanged);
     // Return in the box adds the typed name, as the Add button beside it does.
-    connect(cbo_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    gate.Connect(cbo_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         if (add_->isEnabled()) Add();
     });
     connect(cbo_, &QComboBox::currentIndexChanged, this, &SnippetPanel::InputChanged);

@@ -127,7 +127,7 @@ int MoveLegacySnippets(engine::Host& host, engine::Settings& settings, const std
     const SnippetSide& side = Side(kind);
     const std::string folder = SnippetFolder(dataFolder, kind);
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    platform::MakePrivateFolders(folder);
     int written = 0;
     bool allDone = true;
     for (const std::string& name : names) {

@@ -180,7 +180,19 @@ void frmQuillet::BuildControls() {
         logRow->addSpacing(6);
         logRow->addWidget(box);
         logRow->addWidget(label);
-        connect(box, &ui::CheckBox::Click, this, [this, i] { chkLog_Click(i); });
+        // A tick refused by the gate is taken back: the box shows the log as it is.
+        program_.gate.Connect(box, &ui::CheckBox::Click, this, [this, i] {
+                                  if (!chkLog_Click(i))
+                                      program_.services.messageBox->Show(
+                                          SettingNotSavedMessage(std::string("The ") + kLogLabels[i][1] + " log switch",
+                                                                 program_.state.IniFileName,
+                                                                 "\n\nIt applies until Quillet closes."),
+                                          vbOKOnly, "", 2);
+                              },
+                              CommandGate::Kind::Command, [box] {
+                                  const QSignalBlocker block(box);
+                                  box->SetValue(box->Value() == 1 ? 0 : 1);
+                              });
     }
     upper->addWidget(logs, 0, 1, Qt::AlignBottom);
 
@@ -251,20 +263,27 @@ void frmQuillet::BuildControls() {
         reportBoxes_[static_cast<std::size_t>(i)] = box;
         sstab_->PlaceOnTab(box, kModules + i);
     }
-    connect(sstab_, &ui::SSTab::Click, this, &frmQuillet::SSTab1_Click);
+    // A page chosen while another command runs is refused (the one shown stays); a page the
+    // window's own code chooses (ShowTab) is part of the command that chooses it.
+    program_.gate.Connect(sstab_, &ui::SSTab::Click, this, [this](int previous) { SSTab1_Click(previous); },
+                          CommandGate::Kind::Command, [this](int previous) {
+                              const QSignalBlocker block(sstab_);
+                              sstab_->SetTab(previous);
+                          });
     connect(projectModel_, &views::TreeModel::NodeCheck, this, &frmQuillet::treProject_NodeCheck);
     treProject_->viewport()->installEventFilter(this);
     // Return on a node opens it as a click does.
     treProject_->installEventFilter(this);
     treRoutines_->installEventFilter(this);
     txtProject_->installEventFilter(this);
-    connect(treProject_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    program_.gate.Connect(treProject_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         // A click on the check box only checks it; a click on the node opens it.
         if (views::OnCheckIndicator(treProject_, index, lastRelease_)) return;
         treProject_NodeClick(projectModel_->NodeOf(index));
     });
-    connect(treRoutines_, &QTreeView::clicked, this,
-            [this](const QModelIndex& index) { treRoutines_NodeClick(routinesModel_->NodeOf(index)); });
+    program_.gate.Connect(treRoutines_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        treRoutines_NodeClick(routinesModel_->NodeOf(index));
+    });
 
     rtfMsg_ = new ui::RichTextBox(fraSSTab_, "rtfMsg");
     rtfMsg_->SetLocked(true);
@@ -296,13 +315,23 @@ void frmQuillet::BuildControls() {
     buttons->addStretch(1);
     buttons->addWidget(cmdCancel_);
     buttons->addWidget(cmdExit_);
-    connect(cmdBrowse_, &QPushButton::clicked, this, &frmQuillet::cmdBrowse_Click);
-    connect(cmdAddCode_, &QPushButton::clicked, this, &frmQuillet::cmdAddCode_Click);
-    connect(cmdUndoLastChange_, &QPushButton::clicked, this, &frmQuillet::cmdUndoLastChange_Click);
-    connect(cmdCancel_, &QPushButton::clicked, this, &frmQuillet::cmdCancel_Click);
-    connect(cmdExit_, &QPushButton::clicked, this, &frmQuillet::cmdExit_Click);
-    connect(cmdPrint_, &QPushButton::clicked, this, &frmQuillet::cmdPrint_Click);
-    connect(cmdSave_, &QPushButton::clicked, this, &frmQuillet::cmdSave_Click);
+    // Every button passes the gate: one command at a time; Cancel and Exit always pass.
+    using Kind = CommandGate::Kind;
+    const struct {
+        ui::MyButton* button;
+        void (frmQuillet::*slot)();
+        Kind kind;
+    } commands[] = {
+        {cmdBrowse_, &frmQuillet::cmdBrowse_Click, Kind::Command},
+        {cmdAddCode_, &frmQuillet::cmdAddCode_Click, Kind::Command},
+        {cmdUndoLastChange_, &frmQuillet::cmdUndoLastChange_Click, Kind::Command},
+        {cmdPrint_, &frmQuillet::cmdPrint_Click, Kind::Command},
+        {cmdSave_, &frmQuillet::cmdSave_Click, Kind::Command},
+        {cmdCancel_, &frmQuillet::cmdCancel_Click, Kind::Cancel},
+        {cmdExit_, &frmQuillet::cmdExit_Click, Kind::Close},
+    };
+    for (const auto& c : commands)
+        program_.gate.Connect(c.button, &QPushButton::clicked, this, [this, slot = c.slot] { (this->*slot)(); }, c.kind);
     if (program_.frame)
         new ReportPopup(program_.frame->ReportPopupMenu(), {reportBoxes_[0], reportBoxes_[1], reportBoxes_[2]}, this);
     connect(txtProject_, &QLineEdit::textChanged, this, [this] { program_.state.ProjectChanged = true; });
@@ -362,10 +391,12 @@ bool frmQuillet::eventFilter(QObject* watched, QEvent* event) {
             auto* view = static_cast<ui::TreeView*>(watched);
             const QModelIndex current = view->currentIndex();
             if (current.isValid()) {
-                if (view == treProject_)
-                    treProject_NodeClick(projectModel_->NodeOf(current));
-                else
-                    treRoutines_NodeClick(routinesModel_->NodeOf(current));
+                program_.gate.Run([&] {
+                    if (view == treProject_)
+                        treProject_NodeClick(projectModel_->NodeOf(current));
+                    else
+                        treRoutines_NodeClick(routinesModel_->NodeOf(current));
+                });
             }
             return true;
         }
@@ -398,7 +429,7 @@ void frmQuillet::Form_Load() {
         }
         if (on) chkLog_Click(i);
     }
-    sstab_->SetTab(kAppFunctions);
+    ShowTab(kAppFunctions);
 
     // The snippet placeholders, listed one a line beside the snippet choice.
     Label3_->SetCaption("Replaceable\nCode\nParameters\n\n");
@@ -486,6 +517,11 @@ void frmQuillet::Unload(int& cancel) {
 
 // ---- tabs ---------------------------------------------------------------------------------------
 
+void frmQuillet::ShowTab(int tab) {
+    const CommandGate::Own own(program_.gate);
+    sstab_->SetTab(tab);
+}
+
 bool frmQuillet::TabHasContent(int tab) const {
     if (tab == kAppFunctions && projectModel_->Filling()) return false;
     if (tab == kCalledRoutines && routinesModel_->Filling()) return false;
@@ -555,12 +591,12 @@ void frmQuillet::ShowViewer(const std::string& path, std::int32_t line) {
 
 // ---- log switches -------------------------------------------------------------------------------
 
-void frmQuillet::chkLog_Click(int index) {
-    if (index < 0 || index > 2) return;
+bool frmQuillet::chkLog_Click(int index) {
+    if (index < 0 || index > 2) return true;
     const bool on = chkLog_[static_cast<std::size_t>(index)]->Value() == 1;
     // The key first: the library starts a log only while its switch is on.
-    tovcore::Global().WriteIniString(QuilletAppObject().EXEName, kLogKeys[index], on ? "True" : "False",
-                                     program_.state.IniFileName);
+    const bool written =
+        WriteIniText(QuilletAppObject().EXEName, kLogKeys[index], on ? "True" : "False", program_.state.IniFileName);
     tovcore::clsTovcore& lib = tovcore::Global();
     switch (index) {
         case 0:
@@ -574,6 +610,7 @@ void frmQuillet::chkLog_Click(int index) {
             break;
     }
     if (program_.frame) program_.frame->UpdateMenus();
+    return written;
 }
 
 // ---- control states -----------------------------------------------------------------------------
@@ -625,6 +662,8 @@ void frmQuillet::ChangeLabelBackColor() {
 
 void frmQuillet::BeginBusy() {
     if (busy_++ > 0) return;
+    // A long command starts with no Cancel pending: one pressed before it belonged to no command.
+    program_.state.CancelRequested = false;
     // Where the keyboard goes back to afterwards: the control the user worked in, but never the
     // button that started the command (nor one like it), so that the Return or Space after the
     // command and its boxes does not run it again; and not a place the window gave.
@@ -645,6 +684,8 @@ void frmQuillet::BeginBusy() {
 
 void frmQuillet::EndBusy() {
     if (busy_ == 0 || --busy_ > 0) return;
+    // A Cancel the command did not take (pressed as it finished) goes with it.
+    program_.state.CancelRequested = false;
     UpdateControls();  // the keyboard leaves Cancel for its place before Cancel goes off
     if (program_.frame) program_.frame->SetControlsEnabled(true);
     ReturnKeyboard();
@@ -698,7 +739,10 @@ void frmQuillet::cmdBrowse_Click() {
     LoadProject(true);
 }
 
-void frmQuillet::cmdCancel_Click() { program_.state.CancelRequested = true; }
+// Only for a command that runs: a Cancel is never left over for a later one.
+void frmQuillet::cmdCancel_Click() {
+    if (Busy()) program_.state.CancelRequested = true;
+}
 
 void frmQuillet::cmdExit_Click() { program_.forms.Unload(this); }
 

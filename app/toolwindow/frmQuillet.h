@@ -70,10 +70,13 @@ public:
     void cmdPrint_Click();
     void cmdSave_Click();
     // Applies log switch 0 (debug), 1 (error) or 2 (run log) as its box shows it: the settings key
-    // is written, then the library starts the log afresh or stops it.
-    void chkLog_Click(int index);
+    // is written, then the library starts the log afresh or stops it. False when the settings file
+    // does not keep the switch (a user's click on the box says so).
+    bool chkLog_Click(int index);
     // The tab logic after a change of tab (also after a load and a layout pass).
     void SSTab1_Click(int previousTab);
+    // Shows a page as part of the command that runs (its tab logic runs at once).
+    void ShowTab(int tab);
     // The user changed a node's check box (the node holds the new state).
     void treProject_NodeCheck(engine::NodeId node);
     // A click on a node (not on its check box).

@@ -102,7 +102,7 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
 
     if (loaded) {
         if (sstab_->Tab() != kAppFunctions)
-            sstab_->SetTab(kAppFunctions);  // raises SSTab1_Click
+            ShowTab(kAppFunctions);  // raises SSTab1_Click
         else
             SSTab1_Click(kAppFunctions);
     }

@@ -5,6 +5,7 @@
 #include <tovcore/clsTovcore.h>
 
 #include "app/core/Program.h"
+#include "app/core/Settings.h"
 #include "app/forms/FormServices.h"
 #include "app/frame/FrameRules.h"
 #include "app/toolwindow/SnippetPanel.h"
@@ -74,11 +75,7 @@ std::string frmQuillet::BrowseToolProject(int mode, bool openDialog, const std::
         if (openDialog) break;
         path = WithToolProjectExtension(path);
         // The dialog asked about the name it was given; a name that gained ".qlp" is asked about here.
-        if (path != *chosen && platform::IsRegularFile(path)) {
-            const std::int32_t answer = program_.services.messageBox->Show(
-                path + " already exists.\nDo you want to replace it?", vbYesNo | vbQuestion, request.title, 2);
-            if (answer != kYes) return "";
-        }
+        if (!MayReplaceWrittenName(program_, *chosen, path, request.title)) return "";
         // Nothing is written into a file that is not a tool project (the dialog's "replace?" does
         // not make one of it): a name of its own is offered beside it.
         const std::string why = WhyNoToolProjectGoesInto(path, s.IniFileName);
@@ -274,6 +271,9 @@ bool frmQuillet::SaveProjectInformation(bool force) {
         std::string why = tovcore::IniFileStateText(state);
         if (state == tovcore::IniFileState::ReadOnly || state == tovcore::IniFileState::FolderReadOnly)
             why += ": make it writable, or save the project under another name with Save Project As";
+        // A file that may be written and still was not (a full disk): the system's reason.
+        else if (const std::string failure = tovcore::IniWriteFailure(s.ProjectFileName); why.empty() && !failure.empty())
+            why = "could not be written (" + SystemReason(failure) + ")";
         program_.services.messageBox->Show("The tool project could not be saved - " + s.ProjectFileName +
                                                (why.empty() ? "" : "\n\nThe file " + why + "."),
                                            vbOKOnly, "", 2);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <tovcore/AppObject.h>
@@ -115,7 +116,7 @@ struct IniState {
     std::vector<platform::LineEnd> ends;
     bool bom = false;      // the file starts with a UTF-8 byte-order mark
     bool writable = true;  // the file may be rewritten (it was read whole, or there is none yet)
-    std::set<std::string> failedWrites;  // files whose failed write the error log holds
+    std::map<std::string, std::string> failedWrites;  // files whose failed write the error log holds, and why
 };
 
 // ---- screen --------------------------------------------------------------------------------
@@ -139,6 +140,12 @@ struct ScreenState {
 struct ClockState {
     // Current date and time of the log lines and time stamps; tests replace it.
     std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
+    // What the wait routines measure and how they pass the time between serving the message loop;
+    // tests replace both, so a wait is checked without waiting.
+    std::function<std::chrono::steady_clock::time_point()> steadyNow = [] { return std::chrono::steady_clock::now(); };
+    std::function<void(std::chrono::steady_clock::duration)> sleep = [](std::chrono::steady_clock::duration d) {
+        std::this_thread::sleep_for(d);
+    };
 };
 
 struct LibraryState {

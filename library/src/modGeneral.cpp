@@ -10,7 +10,6 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include <tovcore/clsFileAccess.h>
@@ -172,15 +171,15 @@ std::string GetElapsedTime(const std::string& sStartTime, const std::string& sSt
 // A count of 24 hours or more shows all its hours ("25:00:00"); a negative count shows as 0.
 std::string ConvertSecondsToHHMMSS(std::int32_t lSeconds) { return platform::ClockText(lSeconds); }
 
-// Measured on a steady clock; sleeps a little between serving the message loop.
+// Measured on the thread's steady clock; sleeps a little between serving the message loop.
 void WaitSeconds(std::int32_t lSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(lSeconds, 0));
+    const ClockState& clock = State().clock;
+    const auto end = clock.steadyNow() + std::chrono::seconds(std::max(lSeconds, 0));
     for (;;) {
         DoEvents();
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = clock.steadyNow();
         if (now >= end) break;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now,
-                                                                                 std::chrono::milliseconds(10)));
+        clock.sleep(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
     }
 }
 

@@ -137,13 +137,14 @@ bool AnyoneMayWrite(const struct stat& st) {
 
 // Says once, in the error log, that a file is not written (and why), until a write of it succeeds.
 void ReportWrite(const std::string& IniFile, bool written, const std::string& why) {
-    std::set<std::string>& failed = Ini().failedWrites;
+    std::map<std::string, std::string>& failed = Ini().failedWrites;
     if (written) {
         failed.erase(IniFile);
         return;
     }
-    if (!failed.insert(IniFile).second) return;
-    WriteErrorLog("INI file not written: " + IniFile + " - " + why);
+    const bool first = failed.find(IniFile) == failed.end();
+    failed[IniFile] = why;
+    if (first) WriteErrorLog("INI file not written: " + IniFile + " - " + why);
 }
 
 }  // namespace
@@ -385,6 +386,12 @@ IniFileState CheckIniFile(const std::string& IniFile) {
     }
     if (!detail::MayReplaceFile(target)) return IniFileState::ReadOnly;
     return folderTakesFiles ? IniFileState::Usable : IniFileState::FolderReadOnly;
+}
+
+std::string IniWriteFailure(const std::string& IniFile) {
+    const auto& failed = detail::Ini().failedWrites;
+    const auto found = failed.find(IniFile);
+    return found == failed.end() ? std::string() : found->second;
 }
 
 std::string IniFileStateText(IniFileState state) {

@@ -61,7 +61,8 @@ std::string InitializeDll(const AppObject& AppData, std::int16_t AppVerType) {
         c.exeName = AppData.EXEName;
         c.folders = GetSpecialFolders();
         const std::string& dataFolder = c.folders.ApplicationDataFolderLocal;
-        CreateFolders(dataFolder);
+        // The user's own: no other local user may read or change what the program keeps there.
+        if (!dataFolder.empty()) platform::MakePrivateFolders(dataFolder);
         const std::string settings = dataFolder + c.exeName + ".ini";
         if (dataFolder.empty() || !platform::IsDirectory(dataFolder)) {
             std::cerr << c.exeName << ": the data folder \"" << dataFolder << "\" could not be created.\n";

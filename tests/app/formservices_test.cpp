@@ -134,7 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 3000},
                       PlaceCase{"SizeLargerThanTheScreenIsFitted", "0", "0", "2000000000", "2000000000", true, 0, 0,
                                 ScreenTwips().width(), ScreenTwips().height()},
-                      PlaceCase{"TinySizeIsMadeUsable", "0", "0", "15", "15", true, 0, 0, 1350, 1350}),
+                      PlaceCase{"TinySizeIsMadeUsable", "0", "0", "15", "15", true, 0, 0, 1350, 1350},
+                      // A place off every screen (one since removed) comes back onto the screen.
+                      PlaceCase{"OffEveryScreenAboveAndLeftComesBack", "-300000", "-300000", "3000", "7500", true, 0,
+                                0, 7500, 3000},
+                      PlaceCase{"OffEveryScreenBelowAndRightComesBack", "900000", "900000", "3000", "7500", true,
+                                ScreenTwips().width() - 7500, ScreenTwips().height() - 3000, 7500, 3000},
+                      PlaceCase{"AGripOnTheScreenIsReachableAndStays", "-2400", "-6300", "3000", "7500", true, -6300,
+                                -2400, 7500, 3000},
+                      PlaceCase{"LessThanAGripComesBack", "-2700", "-7200", "3000", "7500", true, 0, 0, 7500, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowPlace, IsWrittenFromTheNormalPlaceWhileMaximised) {

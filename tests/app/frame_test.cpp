@@ -2,6 +2,10 @@
 // line-numbering choices, the log viewers and help items, and closing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QColorDialog>
@@ -18,6 +22,7 @@
 #include "app/frame/Swatch.h"
 #include "app/services/QtServices.h"
 #include "tests/app/support/FrameFixture.h"
+#include "tests/app/support/FullDisk.h"
 #include "tests/app/support/ToolFixture.h"
 #include "tests/support/testsupport.h"
 
@@ -403,6 +408,50 @@ TEST(SettingsCommands, CheckForUpdatesTogglesTheSwitchAndWritesItEachTime) {
     f.Click("mnuCheckForUpdates");
     EXPECT_EQ(f.t.program.state.CheckForUpdates, first);
     EXPECT_EQ(Lib().GetIniString("Quillet", "CheckForUpdates", "", ini), first ? "True" : "False");
+}
+
+// A settings command whose write did not reach the disk says so, with the reason: Check For
+// Updates (which only acts at the next start) stays as it was; a colour paints this session.
+TEST(SettingsCommands, AWriteThatFailsIsSaidWithItsReason) {
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<apptest::FullDisk>(const std::string& ini)> fail;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {"a full disk", [](const std::string&) { return std::make_unique<apptest::FullDisk>(); },
+         std::string("could not be written (") + apptest::kFullDiskReason + ")"},
+        {"a read-only settings file",
+         [](const std::string& ini) {
+             std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+             return nullptr;
+         },
+         "is read-only"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FrameFixture f;
+        const std::string& ini = f.t.program.state.IniFileName;
+        const bool first = f.t.program.state.CheckForUpdates;
+        const std::string stored = Lib().GetIniString("Quillet", "CheckForUpdates", "", ini);
+        {
+            const auto failing = r.fail(ini);
+            f.Click("mnuCheckForUpdates");
+            f.t.fakes.dialogs.colorResults = {0x00FF00};
+            f.Click("mnuSelectFormColor");
+        }
+        std::filesystem::permissions(ini, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(f.t.program.state.CheckForUpdates, first);
+        EXPECT_EQ(f.Item("mnuCheckForUpdates")->isChecked(), first);
+        EXPECT_EQ(Lib().GetIniString("Quillet", "CheckForUpdates", "", ini), stored);
+        EXPECT_EQ(f.t.program.state.colors.FormColor, 0x00FF00);
+        const auto prompts = f.t.fakes.messageBox.Prompts();
+        ASSERT_EQ(prompts.size(), 2u);
+        EXPECT_EQ(prompts[0], "Check For Updates could not be saved: the settings file " + ini + " " + r.reason +
+                                  ".\n\nIt stays as it was.");
+        EXPECT_EQ(prompts[1], "The Form colour could not be saved: the settings file " + ini + " " + r.reason +
+                                  ".\n\nIt is used until Quillet closes.");
+    }
 }
 
 TEST(HelpCommands, InstructionsOpenTheShippedDocumentOrSayItIsMissing) {

@@ -16,6 +16,7 @@
 #include "app/startup/StartUp.h"
 #include "platform/fileio.h"
 #include "tests/app/support/AppTestEnv.h"
+#include "tests/app/support/FullDisk.h"
 #include "tests/app/support/FakeToolWindow.h"
 #include "tests/support/testsupport.h"
 
@@ -418,6 +419,76 @@ TEST(Seeding, CopiesTheShippedSnippetsOnceAndNeverOverwritesTheUsers) {
     EXPECT_EQ(testsupport::ReadBytes(data.path() + "PreCode/Trace.PreCode"), "    WriteTraceLog \"~Procedure~\", 1\r\n");
     EXPECT_TRUE(fs::is_symlink(data.path() + "PreCode/New.PreCode"));
     EXPECT_FALSE(testsupport::PathExists(data.path() + "outside.txt"));
+}
+
+// A seed that could not be written whole (a full disk) leaves nothing at its name, so the next
+// start seeds it again instead of keeping an empty snippet for ever.
+TEST(Seeding, ASeedThatCannotBeWrittenWholeLeavesNothingAndIsSeededAtTheNextStart) {
+    testsupport::TempDir install, data;
+    const std::string text = "    WriteTraceLog \"~Procedure~\", 1\r\n";
+    testsupport::WriteBytes(install.file("PreCode/Trace.PreCode"), text);
+    testsupport::WriteBytes(install.file("PostCode/Trace.PostCode"), text);
+    {
+        const apptest::FullDisk full;
+        std::string why;
+        EXPECT_FALSE(SeedSnippets(install.path(), data.path(), &why));
+        EXPECT_NE(why.find(apptest::kFullDiskReason), std::string::npos) << why;
+    }
+    for (const char* folder : {"PreCode", "PostCode"}) {
+        ASSERT_TRUE(fs::is_directory(data.path() + folder));
+        EXPECT_TRUE(fs::is_empty(data.path() + folder)) << folder;
+    }
+    EXPECT_TRUE(SeedSnippets(install.path(), data.path()));
+    EXPECT_EQ(testsupport::ReadBytes(data.path() + "PreCode/Trace.PreCode"), text);
+    EXPECT_EQ(testsupport::ReadBytes(data.path() + "PostCode/Trace.PostCode"), text);
+}
+
+// The first start on a full disk: the frame shows, start-up says once that the data folder cannot
+// be written (and why), and no empty snippet is left behind.
+TEST(StartUp, OnAFullDiskSaysOnceThatTheDataFolderCannotBeWrittenAndLeavesNoEmptySnippet) {
+    if (apptest::LibraryInitialised()) GTEST_SKIP() << "needs a process whose library is not set up yet";
+    apptest::App();
+    testsupport::TempDir dir;
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    apptest::FakeServices fakes;
+    Program program;
+    program.services = fakes.Bundle();
+    program.makeToolWindow = apptest::FakeToolWindowFactory();
+    StartOptions options;
+    options.commandLine = "--noupdate";
+    options.programFolder = QUILLET_SHIPPED_DIR;
+    StartResult result;
+    {
+        const apptest::FullDisk full;
+        result = Main(program, QuilletAppObject(), options);
+        apptest::ProcessEvents();
+    }
+    EXPECT_EQ(result.outcome, StartOutcome::FrameShown);
+    const std::string data = program.state.objSpecialFolders.ApplicationDataFolderLocal;
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(fakes.messageBox.shown[0].prompt, DataFolderNotWritten(data, apptest::kFullDiskReason));
+    EXPECT_NE(fakes.messageBox.shown[0].prompt.find("cannot write into its data folder " + data + " (File too large)"),
+              std::string::npos);
+    for (const char* folder : {"PreCode", "PostCode"})
+        for (const auto& e : fs::directory_iterator(data + folder))
+            ADD_FAILURE() << e.path() << " was left behind (" << fs::file_size(e.path()) << " bytes)";
+    delete result.frame;
+}
+
+// The snippet folders are the user's alone whatever the umask: what is in them goes into the user's
+// code.
+TEST(Seeding, TheSnippetFoldersAreTheUsersAloneWhateverTheUmask) {
+    testsupport::TempDir install, data;
+    testsupport::WriteBytes(install.file("PreCode/Trace.PreCode"), "' pre\r\n");
+    const mode_t was = ::umask(000);
+    SeedSnippets(install.path(), data.path() + "Quillet/");
+    ::umask(was);
+    for (const char* folder : {"Quillet", "Quillet/PreCode", "Quillet/PostCode"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((data.path() + folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+    EXPECT_EQ(testsupport::ReadBytes(data.path() + "Quillet/PreCode/Trace.PreCode"), "' pre\r\n");
 }
 
 TEST(Seeding, MissingShippedFoldersStillMakeTheUsersFolders) {

@@ -102,10 +102,13 @@ TEST(AddCode, InsertsAfterContinuedHeaderAndAttributesAndBeforeEnd) {
     EXPECT_TRUE(s.st.model.Loaded);  // reloaded on the new files
 }
 
-TEST(AddCode, SnippetsJoinInListOrderWithNothingBetween) {
+// Snippets join in list order, each on a line of its own: one without a final line end (written
+// elsewhere, or by an older editor) never runs into the next.
+TEST(AddCode, SnippetsJoinInListOrderEachStartingOnALineOfItsOwn) {
     ProjectFolder f;
     f.Snippet("PreCode", "A", "a line\r\n");
     f.Snippet("PreCode", "B", "b line");
+    f.Snippet("PreCode", "C", "c line\n");
     ToolState st;
     st.ApplicationDataFolderLocal = f.DataFolder();
     enginetest::FakeHost host;
@@ -114,7 +117,9 @@ TEST(AddCode, SnippetsJoinInListOrderWithNothingBetween) {
         std::string text;
     } cases[] = {
         {{"A", "B"}, "a line\r\nb line"},
-        {{"B", "A"}, "b linea line\r\n"},
+        {{"B", "A"}, "b line\r\na line\r\n"},
+        {{"B", "B"}, "b line\r\nb line"},
+        {{"C", "B"}, "c line\nb line"},
     };
     for (const Case& c : cases) {
         st.SelectedPreCode = c.names;
@@ -135,6 +140,8 @@ TEST(AddCode, ASnippetIsReadFromItsOwnFileWhateverTheCaseOfItsNameAndAMissingOne
     f.Write("data/PreCode/Twin.precode", "lower");
     f.Write("data/PreCode/twin.PreCode", "other name");
     f.Write("data/PreCode/Odd.PreCode/inside", "a folder of that name");
+    f.Write("data/PreCode/Empty.PreCode", "");
+    f.Write("data/PreCode/Blank.PreCode", " \r\n\t\r\n");
     ToolState st;
     st.ApplicationDataFolderLocal = f.DataFolder();
     enginetest::FakeHost host;
@@ -144,11 +151,13 @@ TEST(AddCode, ASnippetIsReadFromItsOwnFileWhateverTheCaseOfItsNameAndAMissingOne
         const char* why;   // what the refusal names
     } cases[] = {
         {{"Mine"}, "mine", ""},
-        {{"MINE", "A"}, "minea line", ""},
+        {{"MINE", "A"}, "mine\r\na line", ""},
         {{"Twin"}, "upper", ""},  // its own name first, then byte order
         {{"twin"}, "other name", ""},
         {{"A", "Missing"}, nullptr, "\"Missing\" has no file"},
         {{"Odd"}, nullptr, "\"Odd\" cannot be read"},
+        {{"A", "Empty"}, nullptr, "\"Empty\" is empty"},
+        {{"Blank"}, nullptr, "\"Blank\" is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.back());
@@ -178,6 +187,37 @@ TEST(AddCode, AMissingSnippetStopsTheRunBeforeAnythingIsWritten) {
     EXPECT_FALSE(f.Exists("Backup"));
     EXPECT_FALSE(s.st.UndoAvailable);
     EXPECT_NE(s.host.LastBox().find("\"Gone\" has no file"), std::string::npos) << s.host.LastBox();
+}
+
+// A snippet seeded as an empty file (the disk was full at the first start) stops Add Code with its
+// name, instead of inserting blank lines under "Code Processing Done".
+TEST(AddCode, AnEmptySnippetStopsTheRunBeforeAnythingIsWritten) {
+    ProjectFolder f;
+    WriteProject(f);
+    f.Snippet("PostCode", "Seeded", "");
+    Session s(f, "App.vbp");
+    Select(s, {"Trace"}, {"Seeded"});
+    const std::string before = f.Read("modA.bas");
+    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    EXPECT_EQ(f.Read("modA.bas"), before);
+    EXPECT_FALSE(f.Exists("Backup"));
+    EXPECT_NE(s.host.LastBox().find("PostCode snippet \"Seeded\" is empty"), std::string::npos) << s.host.LastBox();
+    EXPECT_NE(s.host.LastBox().find("no code was added"), std::string::npos) << s.host.LastBox();
+}
+
+// Two snippets of one side, neither ending its line: each is a line of the procedure.
+TEST(AddCode, TwoSnippetsWithoutFinalLineEndsGiveTwoLines) {
+    ProjectFolder f;
+    WriteProject(f);
+    f.Snippet("PreCode", "Mine", "    Debug.Print \"in ~Procedure~\"");
+    f.Snippet("PreCode", "Trace2", "    WriteTraceLog \"~Procedure~\", ~ProcStart~");
+    Session s(f, "App.vbp");
+    Select(s, {"Mine", "Trace2"}, {});
+    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    const std::string b = f.Read("Sub/modB.bas");
+    EXPECT_NE(b.find("Public Sub Run()\r\n    Debug.Print \"in Run\"\r\n    WriteTraceLog \"Run\", 1\r\n"),
+              std::string::npos)
+        << b;
 }
 
 TEST(AddCode, ReferenceLineNamesTheSystemFolder) {

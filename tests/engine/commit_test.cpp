@@ -237,20 +237,33 @@ TEST(Commit, UndoRestoresExactlyTheLastCommitAndLeavesEditedFilesAlone) {
     cmdAddCode_Click(s.st, s.host, s.host.Files());
     ASSERT_TRUE(s.st.UndoAvailable);
     f.Write("Backup/stale.bas", "a backup of an older commit");
-    const std::string edited = f.Read("frmMain.frm") + "' edited since\r\n";
+    const std::string changed = f.Read("frmMain.frm");
+    const std::string edited = changed + "' edited since\r\n";
     f.Write("frmMain.frm", edited);
 
+    // The edited file is left as it is and waits: its old version stays where the message says.
+    const std::string waits = "frmMain.frm: has changed since the last change, so it was left as it is; its old version "
+                              "is kept in Backup/frmMain.frm, and Undo can be run again to restore it once the file "
+                              "holds what the change wrote again";
     UndoLastChange(s.st, s.host, s.host.Files());
-    EXPECT_EQ(s.host.LastBox(), "Last Changes Undone\r\nfrmMain.frm: has changed since the last change; left as it is");
+    EXPECT_EQ(s.host.LastBox(), "Last Changes Undone only in part:\r\n" + waits);
     EXPECT_EQ(s.host.beeps, 1);
     EXPECT_EQ(f.Read("modA.bas"), original.at("modA.bas"));
     EXPECT_EQ(f.Read("App.vbp"), original.at("App.vbp"));
     EXPECT_EQ(f.Read("Sub/modB.bas"), original.at("Sub/modB.bas"));
     EXPECT_EQ(f.Read("frmMain.frm"), edited);
     EXPECT_FALSE(f.Exists("Backup/modA.bas"));  // moved back
-    EXPECT_TRUE(f.Exists("Backup/frmMain.frm"));
-    EXPECT_FALSE(s.st.UndoAvailable);
+    EXPECT_EQ(f.Read("Backup/frmMain.frm"), original.at("frmMain.frm"));
+    EXPECT_TRUE(s.st.UndoAvailable);
+    UndoLastChange(s.st, s.host, s.host.Files());
+    EXPECT_EQ(s.host.LastBox(), "Nothing was undone:\r\n" + waits);
 
+    // Once the file holds what the change wrote again, Undo finishes.
+    f.Write("frmMain.frm", changed);
+    UndoLastChange(s.st, s.host, s.host.Files());
+    EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
+    EXPECT_EQ(Contents(f, original), original);
+    EXPECT_FALSE(s.st.UndoAvailable);
     UndoLastChange(s.st, s.host, s.host.Files());
     EXPECT_EQ(s.host.LastBox(), "There is no change to undo");
     EXPECT_EQ(f.Read("Backup/stale.bas"), "a backup of an older commit");
@@ -662,6 +675,19 @@ TEST(Commit, WhatIsLeftAloneIsSaidAsItIs) {
                  ASSERT_EQ(::chmod(f.path(n).c_str(), 0444), 0);
          },
          "Nothing was changed:", "modA.bas: is read-only; left as it is"},
+        // A folder of the backup folder that is a link is never followed: the file it would hold is
+        // left, and the message says what the folder is.
+        {"a backup sub-folder that is a symbolic link",
+         [](const ProjectFolder& f) {
+             testsupport::MakeFolders(f.path("Backup"));
+             testsupport::MakeFolders(f.path("elsewhere"));
+             ASSERT_EQ(::symlink(f.path("elsewhere").c_str(), f.path("Backup/Sub").c_str()), 0);
+         },
+         "Code Processing Done",
+         "Sub\\modB.bas: its backup folder Backup/Sub is a symbolic link, which is not followed; left as it is"},
+        {"a file where a backup sub-folder goes",
+         [](const ProjectFolder& f) { f.Write("Backup/Sub", "the user's notes"); }, "Code Processing Done",
+         "Sub\\modB.bas: its backup folder Backup/Sub cannot be made: Backup/Sub is a regular file; left as it is"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -849,7 +875,7 @@ TEST(Undo, AnUndoThatFailsOnOneFileCanBeRunAgain) {
 
         c.block(f, files);
         UndoLastChange(s.st, s.host, s.host.Files());
-        EXPECT_EQ(s.host.LastBox(), "Last Changes Undone\r\nmodA.bas: " + c.why +
+        EXPECT_EQ(s.host.LastBox(), "Last Changes Undone only in part:\r\nmodA.bas: " + c.why +
                                         ", so it keeps its new content; its old version is kept in Backup/modA.bas, "
                                         "and Undo can be run again to restore it");
         EXPECT_EQ(f.Read("modA.bas"), committed.at("modA.bas"));

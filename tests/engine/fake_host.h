@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     void WriteErrorLog(const std::string& text) override { errorLog.push_back(text); }
     int MyMsgBox(const std::string& text, int style, const std::string& title, int alignment) override {
         boxes.push_back(Box{text, style, title, alignment});
+        if (onBox) onBox(boxes.back());
         if (answers.empty()) return engine::msgbox::kOK;
         const int a = answers.front();
         answers.pop_front();
@@ -85,6 +87,8 @@ public:
     std::string cancelOnStatus, cancelOnLog;
     bool cancelOnEvents = false; // raise it when the event loop is served
     double now = 0, clockStep = 0;
+    // Called with each message box as it is shown (what the user does while it waits for an answer).
+    std::function<void(const Box&)> onBox;
     engine::ToolState* state = nullptr;  // for LoadProject
     engine::FileOps* files = nullptr;    // the files rewrites work on (the system's when null)
 };

@@ -465,12 +465,19 @@ TEST(Loader, AFolderThatMayNotBeEnteredSaysPermissionDenied) {
     WriteBytes(dir.file("App.vbp"), CrLf({"Type=Exe", "Module=modA; modA.bas", "Module=modB; Locked\\modB.bas"}));
     WriteBytes(dir.file("modA.bas"), Module("modA", "One"));
     WriteBytes(dir.file("Locked/modB.bas"), Module("modB", "Two"));
-    // Everyone may pass through the test's folders; only the owner may enter "Locked".
+    // Everyone may pass through the test's folders; only the owner may enter "Locked". Above the
+    // run's own folder nothing is changed: where another user may not pass, the test cannot run.
+    bool ours = true;
     for (std::string folder = dir.path(); folder.size() > 1; folder = platform::FolderOf(folder.substr(0, folder.size() - 1))) {
         struct stat st {};
-        if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & 0111) != 0111 && st.st_uid == ::geteuid())
+        const bool othersPass = ::stat(folder.c_str(), &st) != 0 || (st.st_mode & 0001) != 0;
+        if (!othersPass && ours && st.st_uid == ::geteuid()) {
             ::chmod(folder.c_str(), (st.st_mode & 07777) | 0111);
-        if (folder == testsupport::RunRoot()) break;
+        } else if (!othersPass && ::geteuid() == 0) {
+            GTEST_SKIP() << "the test folder lies under " << folder
+                         << ", which other users may not enter; set TMPDIR to a folder they may pass through";
+        }
+        if (folder == testsupport::RunRoot()) ours = false;
     }
     ::chmod((dir.path() + "Locked").c_str(), ::geteuid() == 0 ? 0700 : 0);
     const std::string said = AsOrdinaryUser([&] {

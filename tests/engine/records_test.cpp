@@ -18,6 +18,7 @@
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
+using enginetest::AddCode;
 using enginetest::FaultyFiles;
 using enginetest::kModA;
 using enginetest::kModB;
@@ -41,11 +42,6 @@ void WriteProject(const ProjectFolder& f, const std::string& folder = "App/") {
     f.Write(folder + "modA.bas", kModA);
     f.Write(folder + "modB.bas", kModB);
     f.Snippet("PreCode", "P", "    ' traced");
-}
-
-void AddCode(Session& s) {
-    s.st.SelectedPreCode = {"P"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
 }
 
 // ---- the records are the user's alone -------------------------------------------------------
@@ -370,6 +366,151 @@ TEST(MovedProject, ACrashAtEveryStepOfTheCommitThenAMoveIsCompletedOrRolledBackW
             EXPECT_EQ(later.host.LastBox().substr(0, 20), "Code Processing Done") << later.host.LastBox();
         }
     EXPECT_GT(askedCount, 0);
+}
+
+// A project is changed and cut short in mid-commit, its folder is moved ("Moved/App"), and a new
+// copy of the project at the old place is changed too (its journal and marker are written where the
+// moved ones were). The moved folder's records stay ours: its next load asks about the interrupted
+// change (Yes completes it, No rolls it back, Cancel leaves it and asks again), nothing is called
+// foreign, Undo works there afterwards, each module is instrumented once by the next Add Code, and
+// the change at the old place is still undone in full.
+TEST(MovedProject, ItsRecordsStayOursWhenItsOldPlaceIsUsedAgain) {
+    const auto isQuestion = [](const enginetest::FakeHost::Box& b) {
+        return (b.style & msgbox::kYesNoCancel) == msgbox::kYesNoCancel;
+    };
+    std::map<std::string, std::string> after;
+    {
+        ProjectFolder clean;
+        WriteProject(clean);
+        Session s(clean, "App/App.vbp");
+        AddCode(s);
+        for (const char* n : {"App.vbp", "modA.bas", "modB.bas"}) after[n] = clean.Read(std::string("App/") + n);
+    }
+    const auto contents = [](const ProjectFolder& f, const std::string& folder) {
+        std::map<std::string, std::string> now;
+        for (const char* n : {"App.vbp", "modA.bas", "modB.bas"}) now[n] = f.Read(folder + n);
+        return now;
+    };
+    for (int answer : {msgbox::kYes, msgbox::kNo, msgbox::kCancel}) {
+        SCOPED_TRACE(answer == msgbox::kYes ? "Yes" : answer == msgbox::kNo ? "No" : "Cancel");
+        ProjectFolder f;
+        WriteProject(f);
+        const auto before = contents(f, "App/");
+        {
+            FaultyFiles crash;
+            Session s(f, "App/App.vbp", false);
+            s.host.files = &crash;
+            crash.beforeOp = [&](long n) {
+                if (crash.log.back() != "Exchange " + f.path("App/modA.bas") || crash.mode != FaultyFiles::Mode::None)
+                    return;
+                crash.mode = FaultyFiles::Mode::CrashAfter;
+                crash.target = n;
+            };
+            AddCode(s);
+        }
+        testsupport::MakeFolders(f.path("Moved"));
+        ASSERT_EQ(::rename(f.path("App").c_str(), f.path("Moved/App").c_str()), 0);
+        const auto atCrash = contents(f, "Moved/App/");
+        ASSERT_EQ(atCrash.at("modA.bas"), after.at("modA.bas"));
+        ASSERT_EQ(atCrash.at("modB.bas"), before.at("modB.bas"));
+        // The old place is used again.
+        WriteProject(f);
+        {
+            Session s(f, "App/App.vbp");
+            EXPECT_TRUE(s.host.boxes.empty()) << s.host.LastBox();
+            AddCode(s);
+            ASSERT_EQ(s.host.LastBox().substr(0, 20), "Code Processing Done");
+        }
+
+        Session moved(f, "Moved/App/App.vbp", true, {answer});
+        for (const auto& box : moved.host.boxes) EXPECT_EQ(box.text.find("did not write"), std::string::npos) << box.text;
+        ASSERT_FALSE(moved.host.boxes.empty());
+        EXPECT_TRUE(isQuestion(moved.host.boxes.front())) << moved.host.boxes.front().text;
+        if (answer == msgbox::kYes) {
+            EXPECT_EQ(contents(f, "Moved/App/"), after);
+            ASSERT_TRUE(moved.st.UndoAvailable);
+            UndoLastChange(moved.st, moved.host, moved.host.Files());
+            EXPECT_EQ(moved.host.LastBox(), "Last Changes Undone");
+            EXPECT_EQ(contents(f, "Moved/App/"), before);
+        } else if (answer == msgbox::kNo) {
+            EXPECT_EQ(contents(f, "Moved/App/"), before);
+            EXPECT_FALSE(moved.st.UndoAvailable);
+        } else {
+            EXPECT_EQ(contents(f, "Moved/App/"), atCrash);
+            Session again(f, "Moved/App/App.vbp", true, {msgbox::kNo});
+            ASSERT_FALSE(again.host.boxes.empty());
+            EXPECT_TRUE(isQuestion(again.host.boxes.front()));
+            EXPECT_EQ(contents(f, "Moved/App/"), before);
+        }
+        EXPECT_EQ(f.FilesEndingIn(".qlt"), std::vector<std::string>{});
+        Session later(f, "Moved/App/App.vbp");
+        AddCode(later);
+        EXPECT_EQ(later.host.LastBox().substr(0, 20), "Code Processing Done") << later.host.LastBox();
+        for (const char* m : {"modA.bas", "modB.bas"}) {
+            const std::string text = f.Read(std::string("Moved/App/") + m);
+            EXPECT_EQ(text.find("' traced"), text.rfind("' traced")) << m << " is instrumented once";
+        }
+        // The change at the old place is the user's too.
+        Session old(f, "App/App.vbp");
+        EXPECT_TRUE(old.host.boxes.empty()) << old.host.LastBox();
+        ASSERT_TRUE(old.st.UndoAvailable);
+        UndoLastChange(old.st, old.host, old.host.Files());
+        EXPECT_EQ(old.host.LastBox(), "Last Changes Undone");
+        EXPECT_EQ(contents(f, "App/"), before);
+    }
+    // A change that was committed before the move is undone in the moved folder, also after the old
+    // place was changed again.
+    ProjectFolder f;
+    WriteProject(f);
+    {
+        Session s(f, "App/App.vbp");
+        AddCode(s);
+    }
+    ASSERT_EQ(::rename(f.path("App").c_str(), f.path("Moved").c_str()), 0);
+    WriteProject(f);
+    {
+        Session s(f, "App/App.vbp");
+        AddCode(s);
+    }
+    Session moved(f, "Moved/App.vbp");
+    EXPECT_TRUE(moved.host.boxes.empty()) << moved.host.LastBox();
+    ASSERT_TRUE(moved.st.UndoAvailable);
+    UndoLastChange(moved.st, moved.host, moved.host.Files());
+    EXPECT_EQ(moved.host.LastBox(), "Last Changes Undone");
+    EXPECT_EQ(f.Read("Moved/modA.bas"), kModA);
+    EXPECT_EQ(f.Read("Moved/modB.bas"), kModB);
+}
+
+// A committed change in a folder that was then copied: the copy may be undone while the original
+// still holds the journal. Once the original is undone, the copy's journal is refused, and the
+// message says that Quillet wrote it for the user, for the original folder, not that it may have
+// come from someone else.
+TEST(MovedProject, ACopyOfARecordSettledWhereItWasWrittenIsSaidToBeTheUsers) {
+    ProjectFolder f;
+    WriteProject(f);
+    {
+        Session s(f, "App/App.vbp");
+        AddCode(s);
+        ASSERT_TRUE(s.st.UndoAvailable);
+    }
+    const std::string changedA = f.Read("App/modA.bas");
+    std::filesystem::copy(f.path("App"), f.path("Copy"), std::filesystem::copy_options::recursive);
+    {
+        Session original(f, "App/App.vbp");
+        UndoLastChange(original.st, original.host, original.host.Files());
+        ASSERT_EQ(original.host.LastBox(), "Last Changes Undone");
+    }
+    Session copy(f, "Copy/App.vbp");
+    ASSERT_EQ(copy.host.boxes.size(), 1u);
+    const std::string said = copy.host.LastBox();
+    EXPECT_NE(said.find("Backup/Quillet.journal: Quillet wrote it for you, but for another folder, " +
+                        f.path("App/Backup/") + ", where that change has been undone or replaced since (this folder is "
+                                                "a copy of that one); it was ignored"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("someone else"), std::string::npos) << said;
+    EXPECT_FALSE(copy.st.UndoAvailable);
+    EXPECT_EQ(f.Read("Copy/modA.bas"), changedA);
 }
 
 // A pending copy that a run cut short left is removed at the next load, also after a move, and the

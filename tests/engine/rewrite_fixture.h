@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "engine/addcode.h"
 #include "engine/fileops.h"
 #include "engine/loader.h"
 #include "engine/state.h"
@@ -46,6 +49,18 @@ struct ProjectFolder {
             const std::string p = e.path().string();
             if (e.is_regular_file() && p.size() >= suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0)
                 out.push_back(p.substr(dir.path().size()));
+        }
+        return out;
+    }
+    // Every file and folder below the folder (relative names; folders end in "/"), with the files'
+    // bytes; the per-user data folder ("data/") left out.
+    std::map<std::string, std::string> Tree() const {
+        std::map<std::string, std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+            const std::string rel = e.path().string().substr(dir.path().size());
+            if (rel == "data" || rel.rfind("data/", 0) == 0) continue;
+            if (e.is_directory()) out[rel + "/"] = "";
+            else out[rel] = e.is_regular_file() ? testsupport::ReadBytes(e.path().string()) : std::string();
         }
         return out;
     }
@@ -96,6 +111,12 @@ struct Session {
         st.treProject.Node(id).checked = checked;
     }
 };
+
+// Add Code with the snippet "P" (the tests' one pre-code snippet) selected.
+inline void AddCode(Session& s) {
+    s.st.SelectedPreCode = {"P"};
+    cmdAddCode_Click(s.st, s.host, s.host.Files());
+}
 
 // Wraps the system's files: counts every operation; can make operation number `target` fail
 // (return false and do nothing), or stop the world after it (every later operation fails and does
@@ -166,10 +187,29 @@ public:
     bool SetMode(const std::string& p, std::uint32_t m) override {
         return Op("SetMode", p, [&] { return real().SetMode(p, m); });
     }
+    // A lock that fails or comes after the crash is not taken; a crash lets every lock go, as the
+    // system does when a process dies (its lock file stays).
+    engine::LockOutcome Lock(const std::string& p, engine::FileLock& lock) override {
+        engine::LockOutcome outcome = engine::LockOutcome::Failed;
+        Op("Lock", p, [&] {
+            outcome = real().Lock(p, lock);
+            if (outcome == engine::LockOutcome::Taken) held_.insert(&lock);
+            return outcome == engine::LockOutcome::Taken;
+        });
+        return outcome;
+    }
+    void Unlock(engine::FileLock& lock) override {
+        if (lock.fd < 0) return;
+        held_.erase(&lock);
+        if (!Op("Unlock", lock.path, [&] {
+                real().Unlock(lock);
+                return true;
+            }))
+            Die(lock);
+    }
 
-private:
-    static engine::FileOps& real() { return engine::SystemFileOps(); }
-
+protected:
+    // Counts and logs the operation; runs `f` unless it is the one to fail or comes after the crash.
     template <class F>
     bool Op(const char* name, const std::string& path, F f) {
         ++count;
@@ -182,8 +222,18 @@ private:
         return ok;
     }
 
+private:
+    static engine::FileOps& real() { return engine::SystemFileOps(); }
+
+    static void Die(engine::FileLock& lock) {
+        ::close(lock.fd);
+        lock.fd = -1;
+    }
+
     void Crash() {
         crashed = true;
+        for (engine::FileLock* lock : held_) Die(*lock);
+        held_.clear();
         for (const std::string& p : unflushed_) {
             std::string bytes;
             if (!real().Read(p, bytes)) continue;
@@ -194,6 +244,7 @@ private:
     }
 
     std::set<std::string> unflushed_;
+    std::set<engine::FileLock*> held_;
 };
 
 }  // namespace enginetest

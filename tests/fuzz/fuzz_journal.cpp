@@ -5,7 +5,7 @@
 // lies in the backup folder. The readers are reached below the proof that a record is our own
 // (ParseJournal, ParsePendingMarker), so the fuzzer sees every parse; the proof itself is checked
 // on what parses: a record written by someone else is foreign, it is ours once its digest is kept,
-// and it stops being ours once another text replaces it. A record of ours met in another backup
+// and it stops being ours once it is replaced (it is then known as settled). A record of ours met in another backup
 // folder (the project folder moved) is ours only when it names the folder its proof was kept for,
 // and its names are taken over to where it is now. An input that starts with "!" gets its check
 // line made for it, so the fuzzer reaches past the check.
@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/changefiles.h"
 #include "engine/journal.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -38,6 +39,22 @@ public:
     bool SetMode(const std::string&, std::uint32_t) override { return false; }
 };
 
+// A disk on which every name is a regular file; it records what is removed and removes nothing.
+class EverythingIsAFile : public NoFiles {
+public:
+    std::vector<std::string> removed;
+    bool Exists(const std::string&) override { return true; }
+    bool Stat(const std::string&, FileStat& out) override {
+        out = FileStat{};
+        out.regular = true;
+        return true;
+    }
+    bool Remove(const std::string& path) override {
+        removed.push_back(path);
+        return true;
+    }
+};
+
 const std::string kBackup = "/p/Backup/";
 const std::set<std::string> kListed = {"/p/App.vbp", "/p/a.bas", "/p/Sub/b.bas", "/q/c.bas", "/p/Backup/d.bas"};
 
@@ -59,23 +76,31 @@ void CheckProof(RecordKind kind, const std::string& text) {
     FileOps& files = SystemFileOps();
     RecordProofs proofs(files, data);
     fuzz::WriteFile(backup + RecordName(kind), text);
-    proofs.Settle(backup, kind, nullptr);  // whatever an earlier input left
+    proofs.Forget(backup, kind, text);  // whatever an earlier input left
     Check(FindRecord(files, proofs, backup, kind).trust == RecordTrust::Foreign, "a record we did not write is foreign");
     Check(proofs.Expect(backup, kind, text), "a proof can be kept");
     Check(FindRecord(files, proofs, backup, kind).trust == RecordTrust::Own, "a record with its proof is ours");
     const std::string other = text + "x";
-    proofs.Settle(backup, kind, &other);
+    Check(proofs.Expect(backup, kind, other), "a proof can be kept");
+    Check(FindRecord(files, proofs, backup, kind).trust == RecordTrust::Own, "a record stays ours until it is replaced");
+    proofs.Forget(backup, kind, text);
     Check(FindRecord(files, proofs, backup, kind).trust == RecordTrust::Foreign, "a replaced record is ours no more");
+    Check(proofs.WasSettled(backup, kind, text), "a replaced record is known as settled");
     RecordProofs anotherUser(files, scratch + "other/");
     Check(FindRecord(files, anotherUser, backup, kind).trust == RecordTrust::Foreign,
           "a record of ours is foreign to another user");
     // The same text, proven, in another backup folder.
-    proofs.Settle(backup, kind, &text);
+    proofs.Forget(backup, kind, other);
+    proofs.Expect(backup, kind, text);
     const std::string moved = scratch + "q/Backup/";
     fuzz::WriteFile(moved + RecordName(kind), text);
     const FoundRecord there = FindRecord(files, proofs, moved, kind);
     Check(there.trust == RecordTrust::Foreign || there.writtenIn == backup,
           "a record met in another folder is ours only as the record of the folder it was proven for");
+    proofs.Forget(backup, kind, text);
+    const FoundRecord copy = FindRecord(files, proofs, moved, kind);
+    Check(copy.trust == RecordTrust::Foreign, "a copy of a settled record is foreign");
+    Check(copy.settledIn.empty() || copy.settledIn == backup, "a copy of a settled record names where it was settled");
 }
 
 // A journal of ours written in `from` (the scratch backup folder), read from another backup folder:
@@ -103,7 +128,7 @@ void CheckMovedJournal(ChangeJournal j) {
     for (std::size_t i = 0; i < j.entries.size(); ++i)
         Check(taken(j.entries[i].path, read->entries[i].path) && taken(j.entries[i].backupPath, read->entries[i].backupPath),
               "a moved journal's names are taken over below the project folder only");
-    proofs.Settle(from, RecordKind::Journal, nullptr);
+    proofs.Forget(from, RecordKind::Journal, text);
 }
 
 void CheckJournal(const std::string& text) {
@@ -131,6 +156,17 @@ void CheckJournal(const std::string& text) {
         if (BackupPathProblem(files, kListed, kBackup, o.path).empty())
             Check(Below(kBackup, o.path) && kListed.count(o.path) == 0,
                   "an older backup that may be replaced lies in the backup folder and is no listed file");
+    // The pending copies the journal calls Undo's own: only an accepted entry's own pending copy is
+    // ever removed because of them, whatever stands at the names they give.
+    detail::CheckedJournal checked;
+    for (const JournalEntry& e : j->entries)
+        if (JournalEntryProblem(files, kListed, kBackup, e).empty()) checked.accepted.push_back(e);
+    EverythingIsAFile disk;
+    detail::RemoveUndoCopies(disk, *j, checked);
+    for (const std::string& removed : disk.removed)
+        Check(removed.size() > 4 && kListed.count(removed.substr(0, removed.size() - 4)) == 1 &&
+                  kListed.count(removed) == 0,
+              "a copy of Undo that is removed is the pending copy of a listed file");
 }
 
 void CheckMarker(const std::string& text) {

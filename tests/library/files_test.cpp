@@ -1,6 +1,9 @@
 // Path, wildcard, search, time and process routines.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -169,12 +172,31 @@ TEST(Times, StampsAndElapsedTime) {
     });
 }
 
-TEST(Times, WaitsReturn) {
-    const auto start = std::chrono::steady_clock::now();
-    T().WaitSeconds(0);
-    T().WaitSeconds(-3);
-    T().WaitRandomTime();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+// The waits pass their time on the thread's steady clock, in short sleeps between serving the
+// message loop; a clock that the sleeps move on shows how long each waits without waiting.
+TEST(Times, WaitsTheirTimeInShortSleeps) {
+    libtest::OnFreshThread([] {
+        auto& clock = tovcore::detail::State().clock;
+        std::chrono::steady_clock::time_point now{};
+        std::vector<std::chrono::steady_clock::duration> sleeps;
+        clock.steadyNow = [&] { return now; };
+        clock.sleep = [&](std::chrono::steady_clock::duration d) {
+            sleeps.push_back(d);
+            now += d;
+        };
+        const auto waited = [&](const std::function<void()>& wait) {
+            const auto start = now;
+            sleeps.clear();
+            wait();
+            return now - start;
+        };
+        EXPECT_EQ(waited([] { T().WaitSeconds(0); }), std::chrono::seconds(0));
+        EXPECT_EQ(waited([] { T().WaitSeconds(-3); }), std::chrono::seconds(0));
+        EXPECT_EQ(waited([] { T().WaitSeconds(2); }), std::chrono::seconds(2));
+        for (const auto d : sleeps) EXPECT_LE(d, std::chrono::milliseconds(10));
+        const auto random = waited([] { T().WaitRandomTime(); });
+        EXPECT_TRUE(random == std::chrono::seconds(0) || random == std::chrono::seconds(1));
+    });
 }
 
 TEST(Processes, ShellAndWaitRunsWithoutAShellAndWaits) {

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <tovcore/IniFiles.h>
 #include <tovcore/clsTovcore.h>
 
@@ -200,6 +206,71 @@ TEST(IniEngineFiles, RewriteLeavesNoTemporaryFiles) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+// A settings file or a tool project shared by a team keeps what the team gave it: a save replaces
+// the file with one of the same permission bits, whatever the writer's umask, and of the same
+// group.
+TEST(IniEngineFiles, ASaveKeepsTheFilesPermissionBitsAndGroup) {
+    // Another group than the writer's own: any group for root, else one the writer is a member of.
+    gid_t other = ::getegid() + 4242;
+    if (::geteuid() != 0) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+        const auto it = std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != ::getegid(); });
+        if (it == groups.end()) GTEST_SKIP() << "the writer is a member of no other group";
+        other = *it;
+    }
+    struct Case {
+        mode_t mode;
+        mode_t umask;
+    } cases[] = {{0664, 022}, {0664, 077}, {0600, 000}, {0640, 022}, {0666, 022}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " under umask " + std::to_string(c.umask));
+        TempDir dir;
+        const std::string file = dir.path() + "Team.qlp";
+        WriteBytes(file, "[Quillet]\r\nProjectName=App.vbp\r\n");
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), other), 0);
+        const mode_t was = ::umask(c.umask);
+        const bool written = T().WriteIniString("Quillet", "LineIncrement", "10", file);
+        ::umask(was);
+        ASSERT_TRUE(written);
+        EXPECT_NE(ReadBytes(file).find("LineIncrement=10"), std::string::npos);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_gid, other);
+    }
+}
+
+// A save killed midway leaves its temporary file (".NAME.tmp-PID-N") beside the file. The next save
+// of that file removes such leftovers of writes that are no longer running, and nothing else: not
+// those of another file, of a running process, or a file that only looks alike.
+TEST(IniEngineFiles, TemporaryFilesOfASaveKilledMidwayGoAtTheNextSave) {
+    // The id of a process that has ended.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended), running = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".App.qlp.tmp-" + dead + "-0", true},
+        {".App.qlp.tmp-" + dead + "-17", true},
+        {".App.qlp.tmp-" + running + "-3", false},  // a running process may still be writing it
+        {".Other.qlp.tmp-" + dead + "-0", false},   // of another file
+        {".App.qlp.tmp-" + dead + "-x", false},     // not a name the program gives
+        {"App.qlp.tmp-" + dead + "-0", false},
+    };
+    TempDir dir;
+    const std::string file = dir.path() + "App.qlp";
+    WriteBytes(file, "[Quillet]\r\n");
+    for (const Case& c : cases) WriteBytes(dir.path() + c.name, "[Quil");
+    ASSERT_TRUE(T().WriteIniString("Quillet", "LineIncrement", "10", file));
+    for (const Case& c : cases) EXPECT_EQ(PathExists(dir.path() + c.name), !c.removed) << c.name;
 }
 
 TEST(IniEngineFiles, LongFilePastSixteenBitLineIndexes) {

@@ -51,6 +51,25 @@ TEST_F(LibrarySetUp, FirstCallSetsUpLaterCallsReturnTheFirstPath) {
     });
 }
 
+// The per-user data folder (and each folder the set-up makes on the way to it) is the user's alone
+// whatever the umask: under umask 000 another local user could otherwise switch Undo off or change
+// the snippets that go into the user's code.
+TEST_F(LibrarySetUp, TheDataFolderIsTheUsersAloneWhateverTheUmask) {
+    for (const mode_t mask : {000, 002, 022}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const std::string home = dir.path() + "home" + std::to_string(mask) + "/";
+        env.Set("XDG_DATA_HOME", home + "share");
+        const mode_t was = ::umask(mask);
+        OnFreshThread([&] { EXPECT_EQ(tovcore::Global().InitializeDll(TestApp(), 5), home + "share/Acme/Tester/Tester.ini"); });
+        ::umask(was);
+        for (const std::string folder : {"share", "share/Acme", "share/Acme/Tester"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((home + folder).c_str(), &st), 0) << folder;
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+        }
+    }
+}
+
 TEST_F(LibrarySetUp, EachThreadHasItsOwnState) {
     std::string first, second;
     OnFreshThread([&] { first = tovcore::Global().InitializeDll(TestApp(), 5); });

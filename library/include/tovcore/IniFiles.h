@@ -34,4 +34,9 @@ TOVCORE_EXPORT IniFileState CheckIniFile(const std::string& IniFile);
 // A short text for the user: "is larger than 4 MB", "is read-only", ... ("" for Missing and Usable).
 TOVCORE_EXPORT std::string IniFileStateText(IniFileState state);
 
+// Why the last write of the file did not reach the disk, as the error log says it ("cannot write
+// /home/me/.Quillet.ini.tmp-12-0: No space left on device", "the file may not be written"); ""
+// when it did, or no write of it was made.
+TOVCORE_EXPORT std::string IniWriteFailure(const std::string& IniFile);
+
 }  // namespace tovcore

@@ -143,6 +143,34 @@ TEST(PrintCommand, AnExistingPdfIsReplacedOnlyByACompleteJob) {
     EXPECT_EQ(testsupport::ReadBytes(pdf).rfind("%PDF", 0), 0u);
 }
 
+// The dialog asked about "report"; the file written is "report.pdf": that name is asked about
+// before an existing file of it is replaced. No keeps the user's file and prints nothing.
+TEST(PrintCommand, ANameThatGainsPdfOverAnExistingFileIsAskedAboutFirst) {
+    Fixture f;
+    const std::string pdf = f.project.Path("report.pdf");
+    testsupport::WriteBytes(pdf, "the user's own report");
+    f.t.fakes.dialogs.saveResults = {f.project.Path("report")};
+    f.t.fakes.messageBox.answers = {quillet::kNo};
+    EXPECT_FALSE(PrintReport(f.tabs, reports::kTabModules));
+    ASSERT_EQ(f.t.fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(f.t.fakes.messageBox.shown[0].prompt, pdf + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(f.t.fakes.messageBox.shown[0].title, "Print To PDF File");
+    EXPECT_EQ(testsupport::ReadBytes(pdf), "the user's own report");
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(f.project.dir.path()))
+        files += e.path().filename().string().rfind("report", 0) == 0;
+    EXPECT_EQ(files, 1) << "a temporary file was left";
+
+    // Yes replaces it; a name the dialog itself asked about is not asked again.
+    f.t.fakes.dialogs.saveResults = {f.project.Path("report")};
+    f.t.fakes.messageBox.answers = {quillet::kYes};
+    EXPECT_TRUE(PrintReport(f.tabs, reports::kTabModules));
+    EXPECT_EQ(PdfPages(pdf), 1);
+    f.t.fakes.dialogs.saveResults = {pdf};
+    EXPECT_TRUE(PrintReport(f.tabs, reports::kTabModules));
+    EXPECT_EQ(f.t.fakes.messageBox.shown.size(), 2u);
+}
+
 TEST(PrintCommand, APrinterThatCannotBeOpenedGivesOneMessageAndTheProgramGoesOn) {
     Fixture f;
     f.t.fakes.printing.printer = "No Such Printer";

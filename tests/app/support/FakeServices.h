@@ -102,9 +102,12 @@ public:
     std::string printer;             // the default printer's name; "" for none installed
     std::deque<bool> dialogAnswers;  // the printer dialog's answers in turn; none left: cancelled
     int dialogs = 0;                 // printer dialogs shown
+    // Runs while the printer dialog shows, before it answers (see FakeMessageBox::whileShown).
+    std::function<void()> whileShown;
     std::string DefaultPrinter() override { return printer; }
     bool PrinterDialog(QWidget*, QPrinter&) override {
         ++dialogs;
+        if (whileShown) whileShown();
         if (dialogAnswers.empty()) return false;
         const bool answer = dialogAnswers.front();
         dialogAnswers.pop_front();

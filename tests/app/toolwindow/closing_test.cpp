@@ -16,29 +16,15 @@
 
 #include "app/core/Program.h"
 #include "app/toolwindow/SnippetPanel.h"
+#include "tests/app/support/Presses.h"
 #include "tests/app/support/ToolFixture.h"
 
 namespace {
 
 using apptest::FramedTool;
+using apptest::PressThroughAccessibility;
+using apptest::RunTheModalLoop;
 using quillet::toolwindow::frmQuillet;
-
-// Presses a control, or the item `item` of a menu, through the accessibility interface, as a screen
-// reader's user does.
-void PressThroughAccessibility(QObject* object, const QString& item = {}) {
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
-    ASSERT_NE(face, nullptr);
-    if (!item.isEmpty()) {
-        QAccessibleInterface* found = nullptr;
-        for (int i = 0; i < face->childCount() && !found; ++i)
-            if (QAccessibleInterface* child = face->child(i); child && child->text(QAccessible::Name) == item)
-                found = child;
-        ASSERT_NE(found, nullptr) << item.toStdString();
-        face = found;
-    }
-    ASSERT_NE(face->actionInterface(), nullptr);
-    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-}
 
 // The ways a user closes: the program (the frame's title bar, File > Exit, File > Exit through the
 // accessibility interface) or the tool window alone (its Exit through the accessibility interface).
@@ -58,13 +44,6 @@ const std::vector<Closer>& Closers() {
          [](FramedTool& f) { PressThroughAccessibility(f.Tool()->Button("cmdExit")); }, false},
     };
     return closers;
-}
-
-// What the box's or dialog's own event loop does while it shows: whatever is queued runs, timers
-// too (a button pressed through the accessibility interface clicks a moment later).
-void RunTheModalLoop() {
-    QTest::qWait(150);
-    apptest::ProcessEvents();
 }
 
 std::string WriteLargeProject(const std::string& folder, int files, int procs) {

@@ -115,16 +115,41 @@ TEST(SnippetChoice, EditOpensTheSnippetInTheEditorWhichWritesWindowsLineEndsAndB
     EXPECT_TRUE(editor->Editor()->toPlainText().isEmpty());
     editor->Editor()->setPlainText(QString::fromUtf8("    WriteTraceLog \"~Procedure~ café\u00a0\", ~ProcStart~\n' two"));
     ASSERT_TRUE(editor->Save());
-    EXPECT_EQ(testsupport::ReadBytes(path), "    WriteTraceLog \"~Procedure~ caf\xE9\xA0\", ~ProcStart~\r\n' two");
+    EXPECT_EQ(testsupport::ReadBytes(path), "    WriteTraceLog \"~Procedure~ caf\xE9\xA0\", ~ProcStart~\r\n' two\r\n");
     EXPECT_EQ(side->Available().size(), 2u);  // the new snippet is offered at once
     // A character a Visual Basic file cannot hold is refused; the file stays.
     editor->Editor()->setPlainText(QString::fromUtf8("x = \"\u4e2d\""));
     EXPECT_FALSE(editor->Save());
     EXPECT_NE(f.t.fakes.messageBox.shown.back().prompt.find("cannot hold"), std::string::npos);
-    EXPECT_EQ(testsupport::ReadBytes(path), "    WriteTraceLog \"~Procedure~ caf\xE9\xA0\", ~ProcStart~\r\n' two");
+    EXPECT_EQ(testsupport::ReadBytes(path), "    WriteTraceLog \"~Procedure~ caf\xE9\xA0\", ~ProcStart~\r\n' two\r\n");
     std::filesystem::remove(path);
     editor->Editor()->document()->setModified(false);
     editor->close();
+}
+
+// A snippet that is a symbolic link (to a file shared by a team, say) is written through the link,
+// as the INI files are: the link stays, the file it leads to takes the text.
+TEST(SnippetEditor, SavesThroughASymbolicLinkToTheSnippet) {
+    ToolFixture f;
+    testsupport::TempDir shared;
+    const std::string target = shared.path() + "team/Shared.PreCode";
+    testsupport::WriteBytes(target, "' old\r\n");
+    const std::string link = apptest::DataFolder() + "PreCode/Shared.PreCode";
+    std::filesystem::create_symlink(target, link);
+    f.ChooseSnippet(true, "Shared");
+    auto* side = f.w->PrePanel();
+    side->List()->setCurrentRow(static_cast<int>(side->Selected().size()) - 1);
+    QTest::mouseClick(side->EditButton(), Qt::LeftButton);
+    ASSERT_NE(side->OpenEditor(), nullptr);
+    EXPECT_EQ(side->OpenEditor()->Editor()->toPlainText().toStdString(), "' old\n");
+    side->OpenEditor()->Editor()->setPlainText("' new");
+    ASSERT_TRUE(side->OpenEditor()->Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), target);
+    EXPECT_EQ(testsupport::ReadBytes(target), "' new\r\n");
+    side->OpenEditor()->close();
+    apptest::ProcessEvents();
+    std::filesystem::remove(link);
 }
 
 // The steps the help gives for a new snippet: type a new name, press Add, press Edit. The editor
@@ -143,7 +168,7 @@ TEST(SnippetChoice, TypeANewNameAddAndEditStartsThatSnippet) {
     EXPECT_TRUE(side->OpenEditor()->Editor()->toPlainText().isEmpty());
     side->OpenEditor()->Editor()->setPlainText("    Debug.Print \"~Procedure~ done\"");
     ASSERT_TRUE(side->OpenEditor()->Save());
-    EXPECT_EQ(testsupport::ReadBytes(path), "    Debug.Print \"~Procedure~ done\"");
+    EXPECT_EQ(testsupport::ReadBytes(path), "    Debug.Print \"~Procedure~ done\"\r\n");
     side->OpenEditor()->close();
     apptest::ProcessEvents();
     std::filesystem::remove(path);
@@ -160,7 +185,9 @@ TEST(SnippetChoice, TypeANewNameAddAndEditStartsThatSnippet) {
     EXPECT_EQ(side->List()->currentRow(), 0);
 }
 
-TEST(SnippetEditor, ShowsEveryLineEndingAsALineAndKeepsATextWithoutAFinalLineEnd) {
+// Every line is saved with its end, the last one too, so that Add Code puts the next snippet on a
+// line of its own.
+TEST(SnippetEditor, ShowsEveryLineEndingAsALineAndEndsEveryLineItSaves) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -169,9 +196,10 @@ TEST(SnippetEditor, ShowsEveryLineEndingAsALineAndKeepsATextWithoutAFinalLineEnd
     };
     const Case cases[] = {
         {"CR LF", "a\r\nb\r\n", "a\nb\n", "a\r\nb\r\n"},
-        {"LF from a Linux editor", "a\nb", "a\nb", "a\r\nb"},
-        {"a lone CR", "a\rb", "a\nb", "a\r\nb"},
-        {"no final line end", "one line", "one line", "one line"},
+        {"LF from a Linux editor", "a\nb", "a\nb", "a\r\nb\r\n"},
+        {"a lone CR", "a\rb", "a\nb", "a\r\nb\r\n"},
+        {"no final line end", "one line", "one line", "one line\r\n"},
+        {"nothing", "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +293,7 @@ TEST(SnippetChoice, ClosingTheProgramAsksAboutAnEditedSnippetFirst) {
         EXPECT_EQ(f.t.fakes.messageBox.shown.back().prompt, "Save the changes to Unsaved.PostCode?");
         EXPECT_EQ(std::filesystem::exists(path), c.written);
         if (c.written) {
-            EXPECT_EQ(testsupport::ReadBytes(path), "    Debug.Print \"typed\"");
+            EXPECT_EQ(testsupport::ReadBytes(path), "    Debug.Print \"typed\"\r\n");
         }
         std::filesystem::remove(path);
         if (!c.closes) side->OpenEditor()->Editor()->document()->setModified(false);

@@ -15,6 +15,7 @@
 #include "app/core/Program.h"
 #include "app/toolwindow/SnippetPanel.h"
 #include "app/toolwindow/ToolProjectFile.h"
+#include "tests/app/support/FullDisk.h"
 #include "tests/app/support/ToolFixture.h"
 
 namespace {
@@ -553,6 +554,25 @@ TEST(ToolProject, AReadOnlyToolProjectIsNotReplacedAndTheSaveSaysWhy) {
     EXPECT_EQ(testsupport::ReadBytes(file), saved);
     EXPECT_NE(f.t.fakes.messageBox.Prompts().back().find("cannot be made: the file is read-only"), std::string::npos);
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
+
+// On a full disk the file may be written and still is not: the message carries the system's reason.
+TEST(ToolProject, ASaveThatDoesNotReachTheDiskSaysTheSystemsReason) {
+    FramedTool f;
+    f.NewProjectOnGroup(f.dir.path() + "Full.qlp");
+    f.Click("mnuSaveProject");
+    const std::string file = f.dir.path() + "Full.qlp";
+    const std::string saved = testsupport::ReadBytes(file);
+    Choose(f.Tool(), true, "Trace");
+    {
+        const apptest::FullDisk full;
+        f.Click("mnuSaveProject");
+    }
+    EXPECT_EQ(testsupport::ReadBytes(file), saved);
+    EXPECT_TRUE(f.t.program.state.ProjectChanged);
+    EXPECT_EQ(f.t.fakes.messageBox.Prompts().back(), "The tool project could not be saved - " + file +
+                                                         "\n\nThe file could not be written (" +
+                                                         apptest::kFullDiskReason + ").");
 }
 
 TEST(ToolProject, ALinkedToolProjectIsSavedThroughItsLink) {

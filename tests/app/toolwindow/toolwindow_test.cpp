@@ -405,8 +405,9 @@ TEST(ToolWindow, CalledRoutinesAreBuiltOnTheFirstVisitOfTheirTabAndAgainAfterACa
     f.Browse();
     auto& w = *f.w;
     EXPECT_FALSE(w.State().RoutinesMatched);
-    // A cancel flag left standing cancels the build at once; the visit clears it.
-    f.t.program.state.CancelRequested = true;
+    // Cancel pressed while the build runs (it serves the event loop as it starts) stops it; the
+    // visit clears the flag.
+    QTimer::singleShot(0, w.Button("cmdCancel"), [&] { w.Button("cmdCancel")->click(); });
     w.SSTab1()->SetTab(1);
     EXPECT_FALSE(w.State().RoutinesMatched);
     EXPECT_FALSE(f.t.program.state.CancelRequested);

@@ -389,7 +389,7 @@ TEST(SnippetChoice, ASnippetWhoseExtensionHasAnotherCaseIsReadAndEditedAsThatFil
     ASSERT_TRUE(side->OpenEditor()->Save());
     side->OpenEditor()->close();
     apptest::ProcessEvents();
-    EXPECT_EQ(testsupport::ReadBytes(mine), "    ' edited ~Procedure~");
+    EXPECT_EQ(testsupport::ReadBytes(mine), "    ' edited ~Procedure~\r\n");
 
     TickProcedure(f, kMainProc);
     QTest::mouseClick(f.w->Button("cmdAddCode"), Qt::LeftButton);
