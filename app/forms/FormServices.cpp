@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 
 #include <QWidget>
@@ -65,12 +68,71 @@ void DisplayMessage(Program& program, const std::string& message, bool log, std:
     if (log) Lib().WriteLog(message);
 }
 
+namespace {
+
+// The notification that says a result of the status panel to a screen reader: a label of no size
+// beside the panel, which screen readers meet as a notification and read as it appears.
+constexpr const char* kStatusNotice = "StatusNotice";
+
+class NoticeInterface : public QAccessibleWidget {
+public:
+    explicit NoticeInterface(QWidget* label) : QAccessibleWidget(label, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* NoticeFactory(const QString&, QObject* object) {
+    auto* label = qobject_cast<QLabel*>(object);
+    if (!label || label->objectName() != QLatin1String(kStatusNotice)) return nullptr;
+    return new NoticeInterface(label);
+}
+
+QLabel* StatusNotice(QWidget* panel, bool make) {
+    QWidget* beside = panel ? panel->parentWidget() : nullptr;
+    if (!beside) return nullptr;
+    auto* notice = beside->findChild<QLabel*>(kStatusNotice, Qt::FindDirectChildrenOnly);
+    if (notice || !make) return notice;
+    static const bool installed = [] {
+        QAccessible::installFactory(NoticeFactory);
+        return true;
+    }();
+    (void)installed;
+    notice = new QLabel(beside);
+    notice->setObjectName(kStatusNotice);
+    notice->setGeometry(panel->x(), panel->y(), 0, 0);  // nothing to see: the panel shows the text
+    notice->hide();
+    return notice;
+}
+
+QWidget* StatusPanel(Program& program) {
+    ui::Form* tool = program.forms.FindByTag("frmQuillet");
+    return tool ? qobject_cast<QWidget*>(ControlNamed(tool, "rtfMsg")) : nullptr;
+}
+
+}  // namespace
+
+void AnnounceMessage(Program& program) {
+    QWidget* panel = StatusPanel(program);
+    if (!panel || !panel->isVisible()) return;
+    const QString text = ui::GetProperty(panel, "Text").value_or(QVariant()).toString().trimmed();
+    if (text.isEmpty()) return;
+    QLabel* notice = StatusNotice(panel, true);
+    if (!notice) return;
+    // It appears anew for each result, so that each is read.
+    notice->hide();
+    notice->setText(text);
+    notice->show();
+}
+
 void ClearMessage(Program& program) {
     ui::Form* tool = program.forms.FindByTag("frmQuillet");
     if (!tool) return;
     if (QObject* panel = ControlNamed(tool, "rtfMsg")) {
         ui::SetProperty(panel, "Text", QString());
         ui::SetProperty(panel, "Visible", false);
+        if (QLabel* notice = StatusNotice(qobject_cast<QWidget*>(panel), false)) notice->hide();
     }
 }
 

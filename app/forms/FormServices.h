@@ -35,6 +35,10 @@ struct clsFrmPos {
 void DisplayMessage(Program& program, const std::string& message, bool log = false, std::int32_t align = 2);
 // Empties and hides the status panel.
 void ClearMessage(Program& program);
+// Says what the status panel shows to a screen reader, for a result that is shown only there (the
+// pages printed): a notification appears with its words, read as it appears (an alert without a
+// box), and goes with the panel's message.
+void AnnounceMessage(Program& program);
 
 // Disables every control of `form` and the frame's controls and menus (the frame marks itself busy;
 // its menus follow from that), then enables `form`'s status panel again.

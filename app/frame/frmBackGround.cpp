@@ -640,7 +640,12 @@ void frmBackGround::KeepAccessKeysApart(QWidget* tool) {
 }
 
 bool frmBackGround::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest && watched == toolClient_) FitMinimumSize();
+    if (event->type() == QEvent::LayoutRequest && watched == toolClient_) {
+        // A caption of the tool window changed (the Print button names its tab): the window's
+        // size follows, and so does the rule of one letter for one action.
+        FitMinimumSize();
+        if (LoadedToolWindow()) KeepAccessKeysApart(tool_);
+    }
     return ui::Form::eventFilter(watched, event);
 }
 

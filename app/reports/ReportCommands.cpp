@@ -245,6 +245,7 @@ ReportPopup::ReportPopup(QMenu* menu, std::vector<QTextEdit*> boxes, QObject* pa
         boxes_.emplace_back(box);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->viewport()->installEventFilter(this);
+        box->installEventFilter(this);
     }
     if (menu)
         for (QAction* action : menu->actions())
@@ -260,11 +261,31 @@ void ReportPopup::HandleReportMouseButton(QTextEdit* box, int button, const QStr
     menu_->popup(globalPos);
 }
 
+void ReportPopup::PopUpAtCaret(QTextEdit* box) {
+    if (!box || !menu_) return;
+    active_ = box;
+    const QRect caret = box->cursorRect();
+    const QPoint at = box->viewport()->rect().contains(caret.bottomLeft()) ? caret.bottomLeft() : QPoint(0, 0);
+    menu_->popup(box->viewport()->mapToGlobal(at));
+}
+
 void ReportPopup::Copy() {
     if (active_) active_->copy();
 }
 
 bool ReportPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // The keys of a context menu, as a right click opens it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool menuKey = (key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                             (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+        for (const QPointer<QTextEdit>& box : boxes_) {
+            if (!menuKey || !box || box != watched) continue;
+            PopUpAtCaret(box);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (const QPointer<QTextEdit>& box : boxes_) {
             if (!box || box->viewport() != watched) continue;

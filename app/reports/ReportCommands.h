@@ -76,7 +76,8 @@ bool FinishPrinter(PrintTarget& target, bool printed, std::string* why);
 
 // The pop-up menu of the report boxes (the frame's "rtfpopup": Search and Copy). A right button
 // released over one of the boxes pops the menu up, unless the tab strip ("SSTab1") is the active
-// control; Copy copies that box's selection; Search does nothing.
+// control, and so do the Menu key and Shift+F10 in a box, at its caret; Copy copies that box's
+// selection (made with the mouse or with Shift and the keys); Search does nothing.
 class ReportPopup : public QObject {
     Q_OBJECT
 
@@ -85,6 +86,8 @@ public:
     // The mouse-up of a box: button 1 left, 2 right; `activeControl` is the name of the control
     // that has the focus.
     void HandleReportMouseButton(QTextEdit* box, int button, const QString& activeControl, const QPoint& globalPos);
+    // The menu asked for from the keyboard in `box`: it shows below the caret.
+    void PopUpAtCaret(QTextEdit* box);
     // The box the menu was last popped up for.
     QTextEdit* ActiveBox() const { return active_; }
     void Copy();

@@ -80,6 +80,7 @@ frmAbout::frmAbout(Program& program) : ui::Form("frmAbout"), program_(program) {
     lblComment_ = AboutLabel(this, "lblComment", 1500, 660);
     lblDisclaimer_ = AboutLabel(this, "lblDisclaimer", 2280, 300);
     cmdOk_ = new ui::MyButton(this, "cmdOk");
+    cmdOk_->setAutoDefault(true);  // it only closes the window: Return on it does too
     cmdOk_->SetCaption("OK");
     cmdOk_->Move(5160, 2820, 1440, 375);
     cmdSysInfo_ = new ui::MyButton(this, "cmdSysInfo");

@@ -24,6 +24,7 @@ frmHelp::frmHelp(Program& program) : ui::Form("frmHelp"), program_(program) {
     rtfHelp_->SetLocked(true);
     SetAccessibleWhat(rtfHelp_, "Instructions");
     cmdOk_ = new ui::MyButton(this, "cmdOk");
+    cmdOk_->setAutoDefault(true);  // it only closes the window: Return on it does too
     cmdOk_->SetCaption("OK");
     Move(0, 0, 9600, 7200);
     LoadLanguage(program_, this);

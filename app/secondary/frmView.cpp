@@ -31,6 +31,7 @@ ViewBox::ViewBox(QWidget* container, const QString& name)
     fillBackground_ = false;
     ApplyColors();
     setReadOnly(true);
+    tovcore::ui::ReadableByKeyboard(this);  // a caret the keys move, line by line
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
     setFont(ReportFont(kReportScreenPoints));
@@ -120,11 +121,13 @@ bool frmView::LoadFile(const std::string& path, std::int32_t lineNo) {
     raise();
     activateWindow();
     Layout();
-    // The marked line at the top of the box, the cursor at its start.
+    // The marked line at the top of the box, the caret at its start and the keyboard in the box, so
+    // that reading line by line starts there.
     const QTextBlock block = document->findBlockByNumber(std::max(marked_, 0));
     rtfView_->setTextCursor(QTextCursor(block));
     rtfView_->horizontalScrollBar()->setValue(0);
     rtfView_->verticalScrollBar()->setValue(std::max(marked_, 0));
+    rtfView_->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

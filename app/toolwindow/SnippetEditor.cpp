@@ -47,12 +47,14 @@ bool SnippetEditor::EncodeSnippet(const QString& text, std::string& bytes) {
 }
 
 SnippetEditor::SnippetEditor(const std::string& path, const QString& title, MessageBoxService& messages, QWidget* parent)
-    : QWidget(parent, Qt::Window), path_(path), name_(title), messages_(messages) {
-    setObjectName("frmSnippet");
+    : tovcore::ui::Form("frmSnippet", parent), path_(path), name_(title), messages_(messages) {
+    setWindowFlags(Qt::Window);  // a window of its own, over the window that opened it
+    SetTag("frmSnippet");
     setAttribute(Qt::WA_DeleteOnClose);
-    // The window says what it is: a screen reader names it by its title.
-    setWindowTitle(title + tr(" - Snippet Editor"));
-    edit_ = new QPlainTextEdit(this);
+    // The window says what it is: a screen reader announces a window named by its title.
+    SetCaption(title + tr(" - Snippet Editor"));
+    QWidget* client = Client();
+    edit_ = new QPlainTextEdit(client);
     edit_->setObjectName("txtSnippet");
     edit_->setAccessibleName(title);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -61,10 +63,10 @@ SnippetEditor::SnippetEditor(const std::string& path, const QString& title, Mess
     if (platform::ReadFileBytes(path_, bytes)) edit_->setPlainText(DecodeSnippet(bytes));
     edit_->document()->setModified(false);
 
-    save_ = new QPushButton(tr("&Save"), this);
+    save_ = new QPushButton(tr("&Save"), client);
     save_->setObjectName("cmdSave");
     save_->setAccessibleName(QStringLiteral("Save"));
-    close_ = new QPushButton(tr("&Close"), this);
+    close_ = new QPushButton(tr("&Close"), client);
     close_->setObjectName("cmdClose");
     close_->setAccessibleName(QStringLiteral("Close"));
     connect(save_, &QPushButton::clicked, this, [this] { Save(); });
@@ -78,7 +80,7 @@ SnippetEditor::SnippetEditor(const std::string& path, const QString& title, Mess
     buttons->addStretch(1);
     buttons->addWidget(save_);
     buttons->addWidget(close_);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(client);
     layout->addWidget(edit_, 1);
     layout->addLayout(buttons);
     resize(720, 420);

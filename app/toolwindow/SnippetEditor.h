@@ -3,12 +3,13 @@
 // decoded, and saves every line ending as CR LF, the last line's too, and the text as Windows-1252
 // bytes (a character that Windows-1252 cannot hold is refused with a message, nothing is written).
 // A snippet that does not exist yet starts empty and is made by the first save; one that is a
-// symbolic link is written through it. Not modal: the tool window stays usable.
+// symbolic link is written through it. Not modal: the tool window stays usable. It is a window of
+// its own ("frmSnippet"), announced as a window named by its title.
 #pragma once
 
 #include <string>
 
-#include <QWidget>
+#include <tovcore/controls.h>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -19,7 +20,7 @@ class MessageBoxService;
 
 namespace quillet::toolwindow {
 
-class SnippetEditor : public QWidget {
+class SnippetEditor : public tovcore::ui::Form {
     Q_OBJECT
 
 public:

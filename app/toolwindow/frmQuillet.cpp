@@ -253,6 +253,8 @@ void frmQuillet::BuildControls() {
         view->setFont(fixed);  // procedure and call-site texts are laid out in columns
         views::TrackExpanded(view, model);
     }
+    // A screen reader hears every tick a change of a check box changes, above and below it.
+    views::AnnounceChecks(treProject_, projectModel_);
     sstab_->PlaceOnTab(treProject_, kAppFunctions);
     sstab_->PlaceOnTab(treRoutines_, kCalledRoutines);
     for (int i = 0; i < 4; ++i) {
@@ -537,11 +539,29 @@ void frmQuillet::SSTab1_Click(int) {
         program_.state.CancelRequested = false;
     }
     if (TabHasContent(tab)) {
-        cmdPrint_->SetCaption("&Print " + sstab_->TabCaption(tab));
+        ShowPrintCaption(tab);
         FitMinimumWidths();
     }
     UpdateControls();
     ClearMessage(program_);
+}
+
+// The Print button names the tab it prints: its own caption (the language file's, or "&Print") and
+// the tab's, whose access-key mark goes (the button keeps its own letter).
+void frmQuillet::ShowPrintCaption(int tab) {
+    QString base = cmdPrint_->Caption();
+    if (!printSuffix_.isEmpty() && base.endsWith(printSuffix_)) base.chop(printSuffix_.size());
+    QString name;
+    const QString caption = sstab_->TabCaption(tab);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) name += QLatin1String("&&"), ++i;
+            continue;
+        }
+        name += caption.at(i);
+    }
+    printSuffix_ = QLatin1Char(' ') + name;
+    cmdPrint_->SetCaption(base + printSuffix_);
 }
 
 // ---- the project tree --------------------------------------------------------------------------
@@ -614,7 +634,6 @@ void frmQuillet::UpdateControls() {
     cmdAddCode_->setEnabled(s.addCode);
     cmdPrint_->setEnabled(s.print);
     cmdSave_->setEnabled(s.save);
-    cmdCancel_->setEnabled(s.cancel);
     cmdExit_->setEnabled(s.exit);
     cmdUndoLastChange_->setEnabled(s.undo);
     cmdBrowse_->setEnabled(s.browse);
@@ -625,6 +644,10 @@ void frmQuillet::UpdateControls() {
     pre_->ApplyStates(s.preCombo, s.addPre, s.editPre, s.removePre, s.preList);
     post_->ApplyStates(s.postCombo, s.addPost, s.editPost, s.removePost, s.postList);
     for (ui::RichTextBox* box : reportBoxes_) box->SetLocked(true);
+    // Cancel last, once the others are on: the keyboard it holds while a command runs goes to its
+    // place first, rather than along the controls that are coming back.
+    if (!s.cancel && cmdCancel_->hasFocus()) ReturnKeyboard();
+    cmdCancel_->setEnabled(s.cancel);
 }
 
 void frmQuillet::ChangeLabelBackColor() {
@@ -641,10 +664,20 @@ void frmQuillet::BeginBusy() {
     if (busy_++ > 0) return;
     // A long command starts with no Cancel pending: one pressed before it belonged to no command.
     program_.state.CancelRequested = false;
-    // The controls go off meanwhile and take the focus with them; it comes back afterwards, so
-    // the keyboard is where it was.
+    // Where the keyboard goes back to afterwards: the control the user worked in, but never the
+    // button that started the command (nor one like it), so that the Return or Space after the
+    // command and its boxes does not run it again; and not a place the window gave.
     QWidget* focus = QApplication::focusWidget();
-    focusBeforeBusy_ = focus && isAncestorOf(focus) && focus != autoFocus_ ? focus : nullptr;
+    const bool here = focus && isAncestorOf(focus);
+    focusBeforeBusy_ = here && focus != autoFocus_ && !qobject_cast<QPushButton*>(focus) ? focus : nullptr;
+    returnKeyboard_ = true;
+    // Cancel, the one control left usable, takes the keyboard before the others go off: a control
+    // that goes off with the keyboard on it hands it to the next one, and a screen reader would read
+    // each of them in turn.
+    if (here) {
+        cmdCancel_->setEnabled(true);
+        cmdCancel_->setFocus(Qt::OtherFocusReason);
+    }
     UpdateControls();
     if (program_.frame) program_.frame->SetControlsEnabled(false);
 }
@@ -653,16 +686,23 @@ void frmQuillet::EndBusy() {
     if (busy_ == 0 || --busy_ > 0) return;
     // A Cancel the command did not take (pressed as it finished) goes with it.
     program_.state.CancelRequested = false;
-    UpdateControls();
+    UpdateControls();  // the keyboard leaves Cancel for its place before Cancel goes off
     if (program_.frame) program_.frame->SetControlsEnabled(true);
-    // While the controls were off Qt moved the focus along (to Cancel, then wherever it could go);
-    // it goes back to where the user had it (in another window that has the keyboard now, it waits
-    // there until this one has it again).
-    const bool chosen = focusBeforeBusy_;  // the user's place, not one the window gave
-    if (focusBeforeBusy_ && focusBeforeBusy_->isEnabled() && focusBeforeBusy_->isVisible())
-        focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+    ReturnKeyboard();
+}
+
+// After a long command the keyboard goes back to where the user had it, else to the page shown (in
+// another window that has the keyboard now, it waits there until this one has it again).
+void frmQuillet::ReturnKeyboard() {
+    if (!returnKeyboard_ || Busy()) return;
+    returnKeyboard_ = false;
+    const QPointer<QWidget> back = focusBeforeBusy_;
     focusBeforeBusy_.clear();
-    KeepKeyboardInWindow(!chosen);
+    if (back && back->isEnabled() && back->isVisible()) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    KeepKeyboardInWindow(true);
 }
 
 // The keyboard always has a place in the window: when the window shows with the focus nowhere in
@@ -709,6 +749,9 @@ void frmQuillet::cmdExit_Click() { program_.forms.Unload(this); }
 void frmQuillet::cmdPrint_Click() {
     if (Busy()) return;
     const WindowStack::Scope onStack(program_.stack);
+    // The button goes off while it prints: the keyboard on it goes to the page first, not along
+    // the buttons.
+    if (cmdPrint_->hasFocus()) KeepKeyboardInWindow(true);
     cmdPrint_->setEnabled(false);
     PrintReport(tabs_, sstab_->Tab());
     UpdateControls();
@@ -716,7 +759,9 @@ void frmQuillet::cmdPrint_Click() {
 }
 
 void frmQuillet::StatusGoesOnInput() {
-    if (statusGoesOnInput_ || !rtfMsg_->isVisible()) return;
+    if (!rtfMsg_->isVisible()) return;
+    AnnounceMessage(program_);  // a result drawn only there is said too
+    if (statusGoesOnInput_) return;
     statusGoesOnInput_ = true;
     qApp->installEventFilter(this);
 }

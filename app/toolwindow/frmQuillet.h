@@ -151,6 +151,8 @@ private:
     // wheel turn.
     void StatusGoesOnInput();
     void KeepKeyboardInWindow(bool place);
+    void ReturnKeyboard();
+    void ShowPrintCaption(int tab);
 
     Program& program_;
     ToolHost host_;
@@ -163,7 +165,9 @@ private:
     // The tool project's Visual Basic project as its file names it (it may be relative to the
     // file) and as the path box shows it: saves write the first while the box shows the second.
     std::string storedProjectName_, shownProjectName_;
-    QPointer<QWidget> focusBeforeBusy_;  // where the keyboard was when the long command began
+    QPointer<QWidget> focusBeforeBusy_;  // where the keyboard goes back to after the long command
+    bool returnKeyboard_ = false;        // it has not gone back yet
+    QString printSuffix_;                // the tab's name that the Print button's caption ends in
     QPointer<QWidget> autoFocus_;        // where the window put the keyboard, until the user works there
     bool resizing_ = false;
     bool statusGoesOnInput_ = false;

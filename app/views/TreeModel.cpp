@@ -1,6 +1,9 @@
 #include "app/views/TreeModel.h"
 
+#include <QAccessible>
 #include <QBrush>
+#include <QHash>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
@@ -109,6 +112,14 @@ Qt::CheckState TreeModel::ShownCheckState(engine::NodeId id) const {
     return ticked_[i] == items_[i] ? Qt::Checked : Qt::PartiallyChecked;
 }
 
+QString TreeModel::CheckWords(Qt::CheckState state) {
+    switch (state) {
+        case Qt::Checked: return QStringLiteral("ticked");
+        case Qt::PartiallyChecked: return QStringLiteral("partly ticked");
+        default: return QStringLiteral("not ticked");
+    }
+}
+
 bool TreeModel::Valid(engine::NodeId node) const {
     return !filling_ && node >= 0 && static_cast<std::size_t>(node) < count_ && node < static_cast<engine::NodeId>(tree_.Count());
 }
@@ -177,6 +188,9 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
         case Qt::CheckStateRole:
             if (!checkable_) return {};
             return ShownCheckState(id);
+        case Qt::AccessibleDescriptionRole:
+            if (!checkable_) return {};
+            return CheckWords(ShownCheckState(id));
         case Qt::ForegroundRole:
             if (node.foreColor == engine::kDefaultForeColor) return {};
             return QBrush(tovcore::ui::ToQColor(static_cast<std::int32_t>(node.foreColor)));
@@ -194,11 +208,13 @@ bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const engine::NodeId id = NodeOf(index);
     if (id == engine::kNoNode || role != Qt::CheckStateRole || !checkable_) return false;
     const bool checked = static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked;
+    emit CheckChanging(id);
     tree_.Node(id).checked = checked;
     counted_ = false;
-    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit dataChanged(index, index, {Qt::CheckStateRole, Qt::AccessibleDescriptionRole});
     EmitAncestors(id);
     emit NodeCheck(id);
+    emit CheckChanged(id);
     return true;
 }
 
@@ -220,7 +236,7 @@ void TreeModel::EmitAncestors(engine::NodeId node) {
     if (!itemKind_) return;
     for (engine::NodeId p = tree_.Node(node).parent; Valid(p); p = tree_.Node(p).parent) {
         const QModelIndex i = IndexOf(p);
-        emit dataChanged(i, i, {Qt::CheckStateRole});
+        emit dataChanged(i, i, {Qt::CheckStateRole, Qt::AccessibleDescriptionRole});
     }
 }
 
@@ -262,6 +278,92 @@ void TrackExpanded(QTreeView* view, TreeModel* model) {
         const engine::NodeId id = model->NodeOf(index);
         if (id != engine::kNoNode) model->tree().Node(id).expanded = false;
     });
+}
+
+namespace {
+
+// The ticks of a change, before and after, for the nodes a screen reader may have met.
+class CheckAnnouncer : public QObject {
+public:
+    CheckAnnouncer(QTreeView* view, TreeModel* model) : QObject(view), view_(view), model_(model) {
+        connect(model, &TreeModel::CheckChanging, this, &CheckAnnouncer::Before);
+        connect(model, &TreeModel::CheckChanged, this, &CheckAnnouncer::After);
+    }
+
+private:
+    // The node, the nodes above it and the nodes below it that the view shows (below an expanded
+    // node whose own parents are expanded).
+    std::vector<engine::NodeId> Concerned(engine::NodeId node) const {
+        std::vector<engine::NodeId> out;
+        const engine::Tree& tree = model_->tree();
+        for (engine::NodeId up = tree.Node(node).parent; up != engine::kNoNode; up = tree.Node(up).parent)
+            out.push_back(up);
+        std::vector<engine::NodeId> pending{node};
+        while (!pending.empty()) {
+            const engine::NodeId n = pending.back();
+            pending.pop_back();
+            out.push_back(n);
+            if (!view_->isExpanded(model_->IndexOf(n))) continue;
+            for (engine::NodeId c : tree.Children(n)) pending.push_back(c);
+        }
+        return out;
+    }
+
+    void Before(engine::NodeId node) {
+        before_.clear();
+        if (!QAccessible::isActive() || !view_) return;
+        for (engine::NodeId n : Concerned(node)) before_.insert(n, model_->ShownCheckState(n));
+    }
+
+    void After(engine::NodeId node) {
+        if (!QAccessible::isActive() || !view_ || before_.isEmpty()) return;
+        QHash<engine::NodeId, Qt::CheckState> changed;
+        for (auto it = before_.cbegin(); it != before_.cend(); ++it)
+            if (model_->ShownCheckState(it.key()) != it.value()) changed.insert(it.key(), it.value());
+        before_.clear();
+        (void)node;
+        if (changed.isEmpty()) return;
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(view_);
+        QAccessibleTableInterface* table = tree ? tree->tableInterface() : nullptr;
+        if (!table) return;
+        // The row of each changed node among the rows the view shows, top to bottom, as the view's
+        // accessible table counts them.
+        int row = 0;
+        std::vector<std::pair<int, engine::NodeId>> rows;
+        std::vector<QModelIndex> pending;
+        for (int r = model_->rowCount() - 1; r >= 0; --r) pending.push_back(model_->index(r, 0));
+        while (!pending.empty() && rows.size() < static_cast<std::size_t>(changed.size())) {
+            const QModelIndex index = pending.back();
+            pending.pop_back();
+            const engine::NodeId n = model_->NodeOf(index);
+            if (changed.contains(n)) rows.emplace_back(row, n);
+            ++row;
+            if (!view_->isExpanded(index)) continue;
+            for (int r = model_->rowCount(index) - 1; r >= 0; --r) pending.push_back(model_->index(r, 0, index));
+        }
+        for (const auto& [at, n] : rows) {
+            QAccessibleInterface* cell = table->cellAt(at, 0);
+            if (!cell) continue;
+            const Qt::CheckState was = changed.value(n), now = model_->ShownCheckState(n);
+            QAccessible::State states;
+            states.checked = true;
+            states.checkStateMixed = was == Qt::PartiallyChecked || now == Qt::PartiallyChecked;
+            QAccessibleStateChangeEvent ticks(cell, states);
+            QAccessible::updateAccessibility(&ticks);
+            QAccessibleEvent words(cell, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&words);
+        }
+    }
+
+    QPointer<QTreeView> view_;
+    TreeModel* model_;
+    QHash<engine::NodeId, Qt::CheckState> before_;
+};
+
+}  // namespace
+
+void AnnounceChecks(QTreeView* view, TreeModel* model) {
+    if (view && model) new CheckAnnouncer(view, model);
 }
 
 QRect CheckIndicatorRect(const QTreeView* view, const QModelIndex& index) {

@@ -12,6 +12,10 @@
 // hold: ticked when all are, unticked when none is, partly ticked otherwise. Items that can never
 // be ticked (the trace module's procedures) count for nothing, but a node above such items only
 // shows unticked.
+//
+// Screen readers read each node of a checkable tree as checkable and checked or not; the words of
+// its description ("ticked", "partly ticked", "not ticked") tell the three states apart, since the
+// toolkit's item views report no partly checked state. AnnounceChecks tells them of each change.
 #pragma once
 
 #include <cstdint>
@@ -59,8 +63,9 @@ public:
     enum class CheckItem { None, Item, NeverTicked };
     // Says what each node is; an empty function: every node shows its own check box.
     void SetCheckItems(std::function<CheckItem(const engine::TreeNode&)> itemKind);
-    // The state a node's check box shows.
+    // The state a node's check box shows, and how a screen reader is told it.
     Qt::CheckState ShownCheckState(engine::NodeId node) const;
+    static QString CheckWords(Qt::CheckState state);
 
     engine::NodeId NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(engine::NodeId node) const;
@@ -79,6 +84,10 @@ signals:
     // The user changed the node's check box; the node already holds the new state (the tool
     // window's NodeCheck handler then applies its rules).
     void NodeCheck(engine::NodeId node);
+    // Around the whole of such a change (NodeCheck's handlers included): the ticks of the node, the
+    // nodes above it and those below it may change in between.
+    void CheckChanging(engine::NodeId node);
+    void CheckChanged(engine::NodeId node);
 
 private:
     bool Valid(engine::NodeId node) const;
@@ -108,6 +117,11 @@ private:
 void ApplyExpanded(QTreeView* view, const TreeModel& model);
 // Keeps the engine's `expanded` flags in step with the user's expanding and collapsing.
 void TrackExpanded(QTreeView* view, TreeModel* model);
+// Tells screen readers of every tick that a change of a check box in `view` changes: the node's,
+// those of the nodes above it and of the nodes below it that the view shows, each as a change of
+// that node's checked state and description. (The toolkit's item views send nothing for a check
+// state that changes.) Nothing is done while no screen reader listens.
+void AnnounceChecks(QTreeView* view, TreeModel* model);
 // Whether `pos` (viewport coordinates) lies on the check box of the node at `index`.
 bool OnCheckIndicator(const QTreeView* view, const QModelIndex& index, const QPoint& pos);
 // The rectangle of that check box, in viewport coordinates.

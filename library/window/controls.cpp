@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -265,7 +266,6 @@ CommandButton::CommandButton(QWidget* container, const QString& name, int index)
     backRole_ = QPalette::Button;
     foreRole_ = QPalette::ButtonText;
     fillBackground_ = false;
-    setAutoDefault(true);  // Enter presses the button that has the focus
     ApplyColors();
 }
 
@@ -417,6 +417,27 @@ TreeView::TreeView(QWidget* container, const QString& name, int index)
 
 QStandardItemModel* TreeView::Items() const { return model() == items_ ? items_ : nullptr; }
 
+// The view resets itself when its model is reset (or replaced), leaving no node current; so does
+// the selection, after the view. The first node is made current once both are done.
+void TreeView::reset() {
+    QTreeView::reset();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (model() && !currentIndex().isValid() && model()->rowCount() > 0) setCurrentIndex(model()->index(0, 0));
+        },
+        Qt::QueuedConnection);
+}
+
+void TreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    // The view makes a node current without selecting it when it first takes the focus; the node
+    // then shows only a focus band that is hard to see on most colours.
+    QItemSelectionModel* selection = selectionModel();
+    if (current.isValid() && selection && selectionMode() == SingleSelection && !selection->isSelected(current))
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void TreeView::SetNodesBackColor(std::int32_t color) {
     QAbstractItemModel* m = model();
     if (!m) return;
@@ -437,7 +458,41 @@ RichTextBox::RichTextBox(QWidget* container, const QString& name, int index)
     : QTextEdit(ClientOf(container)), ControlBase(this, name, index, vbWindowBackground, vbWindowText) {
     UseDataColors(backRole_, foreRole_, fillBackground_);
     setAcceptRichText(false);
+    ReadableByKeyboard(this);
     ApplyColors();
+}
+
+namespace {
+
+// Gives a text box that has just become read-only the keyboard's caret back. The box takes its
+// read-only interaction (mouse selection only) before it tells of the change, so the keyboard's
+// part is added here, every time.
+class KeyboardReading : public QObject {
+public:
+    explicit KeyboardReading(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("KeyboardReading")); }
+    static void Apply(QObject* box) {
+        if (auto* edit = qobject_cast<QTextEdit*>(box)) {
+            if (edit->isReadOnly())
+                edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+            if (plain->isReadOnly())
+                plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ReadOnlyChange) Apply(watched);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void ReadableByKeyboard(QWidget* textBox) {
+    if (!textBox || textBox->findChild<QObject*>(QStringLiteral("KeyboardReading"), Qt::FindDirectChildrenOnly)) return;
+    textBox->installEventFilter(new KeyboardReading(textBox));
+    KeyboardReading::Apply(textBox);
 }
 
 void RichTextBox::SetText(const QString& t) {

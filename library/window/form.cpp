@@ -7,11 +7,13 @@
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include <tovcore/controls.h>
 
 #include "library/window/accessible.h"
+#include "library/window/windowsystem.h"
 
 namespace tovcore::ui {
 
@@ -124,6 +126,18 @@ int Form::WindowState() const {
 
 void Form::SetWindowState(int state) {
     setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (state == 2 && isVisible()) FillScreenWithoutManager();
+}
+
+// A maximised window is one that a window manager has made as large as the screen allows; without
+// a manager nobody does, so the window takes that area itself once it shows (it then counts as a
+// normal window of that size: without a manager nothing could give it another).
+void Form::FillScreenWithoutManager() {
+    if (!isWindow() || !isMaximized() || detail::WindowManagerRunning()) return;
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on) return;
+    frameAwaited_ = false;
+    setGeometry(on->availableGeometry());
 }
 
 void Form::SetBackColor(std::int32_t color) {
@@ -239,6 +253,12 @@ void Form::changeEvent(QEvent* event) {
 void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     TakeFrameIntoAccount();
+    if (isWindow() && !event->spontaneous() && !detail::WindowManagerRunning()) {
+        // Without a window manager a window that is shown neither fills the screen when it is to be
+        // maximised nor gets the keyboard: the keys would go nowhere until something gave it them.
+        FillScreenWithoutManager();
+        activateWindow();
+    }
     emit FormShown();
 }
 

@@ -176,12 +176,16 @@ MsgBoxLayout LayoutMsgBox(double labelWidth, double labelHeight, int buttonWidth
 
 int TitleContentWidth(const QString& title) {
     if (title.isEmpty()) return 0;
-    // The window system draws the title in its own font, mostly the desktop's in bold; its icon,
-    // its close button and the title's margins take about this much beside the title.
-    constexpr int kTitleBarRoom = 96;
+    // The window system draws the title in its own font, mostly the desktop's in bold. Beside it the
+    // title bar holds the window's icon and its buttons, each about as wide as the bar is high (a
+    // line of that font and its margins): room for the icon and four buttons, since some window
+    // managers draw minimise and maximise (and more) whatever a window asks for, and the title's
+    // own margins.
     QFont font = QApplication::font();
     font.setBold(true);
-    const int pixels = QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoom;
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() + 8;
+    const int pixels = metrics.horizontalAdvance(title) + 5 * button + 24;
     return Nearest(ui::PixelsToTwips(pixels) / 1.1);
 }
 
@@ -253,6 +257,7 @@ frmMsgBox::frmMsgBox() : ui::Form(QStringLiteral("frmMsgBox")) {
         QAccessible::updateAccessibility(&alert);
     });
     auto* first = new ui::MyButton(this, QStringLiteral("cmdButton"), 0);
+    first->setAutoDefault(true);  // Return answers with the button that has the focus
     first->SetCaption(QStringLiteral("&Ok"));
     first->Move(0, 0, kDesignButtonWidth, kDesignButtonHeight);
     QObject::connect(first, &QPushButton::clicked, this, [this, first] { Answer(LeadingNumber(first->Tag())); });
@@ -265,6 +270,7 @@ void frmMsgBox::AddButton(std::int32_t answer) {
         button = buttons_[0];
     } else {
         button = new ui::MyButton(this, QStringLiteral("cmdButton"), buttonCount_);
+        button->setAutoDefault(true);
         button->setFont(font());
         QObject::connect(button, &QPushButton::clicked, this, [this, button] { Answer(LeadingNumber(button->Tag())); });
         buttons_.push_back(button);

@@ -49,8 +49,9 @@ MsgBoxLayout LayoutMsgBox(double labelWidth, double labelHeight, int buttonWidth
                           int frameHeight, int minContentWidth = 0);
 
 // The content width (twips) a box needs for its title to stand whole in a title bar that holds a
-// window icon and a close button: the title in the window system's bold font, that room beside it,
-// less the margin that the box's width adds to its content.
+// window icon and up to four buttons (a window manager may draw more than the close button asked
+// for): the title in the window system's bold font, that room beside it, less the margin that the
+// box's width adds to its content.
 int TitleContentWidth(const QString& title);
 
 // The widest prompt line, in twips, before the prompt wraps, for a screen this wide (twips).

@@ -55,6 +55,15 @@ bool LooksLikeControlName(const QString& text) {
 
 namespace ui = tovcore::ui;
 
+// A language file for one test, removed after it (the data folder is shared by the test program).
+struct TestLanguageFile {
+    TestLanguageFile(const quillet::ProgramState& state, const std::string& bytes) : path(state.LanguageFile) {
+        testsupport::WriteBytes(path, bytes);
+    }
+    ~TestLanguageFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
 QString AccessibleName(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
     return face ? face->text(QAccessible::Name).trimmed() : QString();
@@ -209,7 +218,14 @@ TEST(Accessibility, TheFrameTheToolWindowAndTheSecondaryWindowsAreWindowsNamedBy
     ASSERT_NE(f.Tool(), nullptr);
     std::unique_ptr<quillet::frmAbout> about(new quillet::frmAbout(f.t.program));
     std::unique_ptr<quillet::frmHelp> help(new quillet::frmHelp(f.t.program));
-    for (ui::Form* window : std::initializer_list<ui::Form*>{f.frame.data(), f.Tool(), about.get(), help.get()}) {
+    // The snippet editor, as Edit opens it over the tool window: a window of its own, not a filler.
+    auto* editor = new quillet::toolwindow::SnippetEditor(f.dir.path() + "x.PreCode", "x.PreCode",
+                                                          *f.t.program.services.messageBox, f.Tool());
+    editor->show();
+    apptest::ProcessEvents();
+    EXPECT_TRUE(editor->isWindow());
+    EXPECT_EQ(editor->Caption(), "x.PreCode - Snippet Editor");
+    for (ui::Form* window : std::initializer_list<ui::Form*>{f.frame.data(), f.Tool(), about.get(), help.get(), editor}) {
         SCOPED_TRACE(window->objectName().toStdString());
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window);
         ASSERT_NE(face, nullptr);
@@ -240,13 +256,8 @@ TEST(Accessibility, ControlsAreReadByTheLabelsBesideThem) {
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(AccessibleName(control).toStdString(), r.read);
     }
-    // A language file's words beside the control are the ones read. (The file goes with the test:
-    // the data folder is shared by the test program.)
-    struct Remove {
-        std::string path;
-        ~Remove() { std::remove(path.c_str()); }
-    } languageFile{f.t.program.state.LanguageFile};
-    testsupport::WriteBytes(f.t.program.state.LanguageFile, "[frmQuillet]\r\nLabel8=Fehlersuche\r\n");
+    // A language file's words beside the control are the ones read.
+    const TestLanguageFile language(f.t.program.state, "[frmQuillet]\r\nLabel8=Fehlersuche\r\n");
     f.t.program.state.LanguageFileExists = true;
     quillet::LoadLanguage(f.t.program, tool);
     for (QObject* c : ui::Controls(tool)) {
@@ -362,13 +373,7 @@ std::string CodeNamesAndFalseWindows(QWidget* window) {
 }
 
 struct ShownTool : apptest::FramedTool {
-    ShownTool() {
-        frame->resize(1024, 740);
-        frame->show();
-        frame->activateWindow();
-        NewProjectOnGroup(dir.path() + "Reader.qlp");
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.data()));
-    }
+    ShownTool() { ShowWithProject(dir.path() + "Reader.qlp"); }
 };
 
 TEST(KeyboardAndReader, NoWindowReadsAControlByItsCodeNameOrAnnouncesAControlAsAWindow) {
@@ -450,11 +455,7 @@ TEST(KeyboardAndReader, ControlsWithNothingToReadAreNamedForWhatTheyAreAndTheTwo
     EXPECT_EQ(panel->role(), QAccessible::Pane);
 
     // A language file's words are the ones read, for captions and for what a control is.
-    struct Remove {
-        std::string path;
-        ~Remove() { std::remove(path.c_str()); }
-    } languageFile{f.t.program.state.LanguageFile};
-    testsupport::WriteBytes(f.t.program.state.LanguageFile,
+    const TestLanguageFile language(f.t.program.state,
                             "[frmQuillet]\r\nLabel1=Vorher\r\nLabel5=Vorher\r\ncmdAddPreCodecbo=Neu\r\n"
                             "fraProjects=Projekte\r\nrtfMsg.AccessibleName=Meldung\r\nSSTab1_0=Funktionen\r\n");
     f.t.program.state.LanguageFileExists = true;
@@ -603,25 +604,62 @@ TEST(KeyboardAndReader, TheHelpTextNamesTheAccessKeyOfEveryMenuAndButton) {
     }
 }
 
-TEST(KeyboardAndReader, AMenuWhoseLanguageFileLetterMeetsAButtonsTakesAnotherOfItsLetters) {
-    struct Remove {
-        std::string path;
-        ~Remove() { std::remove(path.c_str()); }
-    };
-    apptest::FramedTool f;
-    const Remove languageFile{f.t.program.state.LanguageFile};
-    testsupport::WriteBytes(languageFile.path,
-                            "[frmBackGround]\r\nmnuView=&Ansicht\r\nmnuHelp=&Eile\r\n[frmQuillet]\r\ncmdExit=&Ende\r\n");
+// The frame given the language file, then New Project on the group: the tool window made in that
+// language, as at a start with the file in use.
+quillet::toolwindow::frmQuillet* ToolInLanguage(apptest::FramedTool& f, const std::string& toolProject) {
     f.t.program.state.LanguageFileExists = true;
     quillet::LoadLanguage(f.t.program, f.frame.data());
-    f.NewProjectOnGroup(f.dir.path() + "Letters.qlp");
+    f.NewProjectOnGroup(f.dir.path() + toolProject);
     f.t.program.state.LanguageFileExists = false;
-    auto* tool = f.Tool();
+    return f.Tool();
+}
+
+TEST(KeyboardAndReader, AMenuWhoseLanguageFileLetterMeetsAButtonsTakesAnotherOfItsLetters) {
+    apptest::FramedTool f;
+    const TestLanguageFile language(f.t.program.state,
+                            "[frmBackGround]\r\nmnuView=&Ansicht\r\nmnuHelp=&Eile\r\n[frmQuillet]\r\ncmdExit=&Ende\r\n");
+    auto* tool = ToolInLanguage(f, "Letters.qlp");
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->Button("cmdExit")->text(), "&Ende");
     EXPECT_EQ(Repeats(AccessKeys(f.frame.data(), tool)), "");
     EXPECT_EQ(f.frame->MenuItem("mnuView")->text(), "A&nsicht");  // Alt+A is Add Code
     EXPECT_EQ(f.frame->MenuItem("mnuHelp")->text(), "E&ile");     // Alt+E is Ende
+}
+
+// With a German language file the Print button's caption is the file's, whatever tab it names, and
+// each Alt letter still does one thing once it names one: "&Drucken" keeps D beside "&Protokolle".
+TEST(KeyboardAndReader, TheLanguageFilesPrintCaptionNamesEachTabAndKeepsItsOwnLetter) {
+    apptest::FramedTool f;
+    f.frame->resize(1280, 760);
+    f.frame->show();
+    const TestLanguageFile language(f.t.program.state,
+                            "[frmBackGround]\r\nmnuFile=&Datei\r\nmnuView=&Ansicht\r\nmnuViewLogs=&Protokolle\r\n"
+                            "mnuHelp=&Hilfe\r\n[frmQuillet]\r\ncmdAddCode=&Code einf\xc3\xbcgen\r\ncmdPrint=&Drucken\r\n"
+                            "cmdSave=&Speichern\r\ncmdCancel=A&bbrechen\r\ncmdExit=Be&enden\r\n"
+                            "SSTab1_0=&Anwendungsfunktionen\r\nSSTab1_2=Modul-Definitionen\r\nSSTab1_5=API && DLL\r\n");
+    auto* tool = ToolInLanguage(f, "Deutsch.qlp");
+    ASSERT_NE(tool, nullptr);
+    const struct {
+        int tab;
+        const char* caption;
+    } rows[] = {{0, "&Drucken Anwendungsfunktionen"}, {2, "&Drucken Modul-Definitionen"}, {5, "&Drucken API && DLL"},
+                {1, "&Drucken Called Routines"}, {0, "&Drucken Anwendungsfunktionen"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.caption);
+        tool->SSTab1()->SetTab(r.tab);
+        apptest::ProcessEvents();
+        EXPECT_EQ(tool->Button("cmdPrint")->text().toStdString(), r.caption);
+        EXPECT_EQ(Repeats(AccessKeys(f.frame.data(), tool)), "");
+    }
+    EXPECT_EQ(f.frame->MenuItem("mnuViewLogs")->text(), "&Protokolle");
+    // Alt+P opens the Logs menu, Alt+D prints (to the PDF file the dialog names).
+    f.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame.data()));
+    tool->treProject()->setFocus();
+    QTest::keyClick(tool->treProject(), Qt::Key_P, Qt::AltModifier);
+    apptest::ProcessEvents();
+    EXPECT_TRUE(f.frame->MenuItem("mnuViewLogs")->menu()->isVisible());
+    f.frame->MenuItem("mnuViewLogs")->menu()->hide();
 }
 
 TEST(KeyboardAndReader, AccessKeysMoveToAFreeLetterOfTheirCaption) {

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     const std::string tmp = testsupport::RunRoot() + "tmp";
     fs::create_directories(tmp);
     ::setenv("TMPDIR", tmp.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // QUILLET_TEST_PLATFORM=xcb (on a display) shows the windows on a real window system instead.
+    const char* platform = std::getenv("QUILLET_TEST_PLATFORM");
+    ::setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     if (!std::getenv("QUILLET_KEEP_TEST_FILES")) testsupport::RemoveTree(testsupport::RunRoot());

@@ -256,7 +256,8 @@ public:
     // whatever its value.
     int ScaleMode() const { return scaleMode_; }
     void SetScaleMode(int mode) { scaleMode_ = mode; }
-    // 0 normal, 1 minimised, 2 maximised.
+    // 0 normal, 1 minimised, 2 maximised. A window maximised, or shown, where no window manager
+    // runs takes the screen's area and the keyboard itself.
     int WindowState() const;
     void SetWindowState(int state);
     std::int32_t BackColor() const { return backColor_; }
@@ -312,6 +313,7 @@ private:
     void LayoutClient();
     void AwaitFrame();
     void TakeFrameIntoAccount();
+    void FillScreenWithoutManager();
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
     QString tag_;
@@ -366,7 +368,9 @@ private:
     bool autoSize_ = false;
 };
 
-// The standard command button.
+// The standard command button. Space presses it when it has the focus; Return presses it only where
+// its window makes it take Return (setAutoDefault: the answers of the message box), so that Return
+// never runs a command of a window by being pressed where a button happens to have the focus.
 class TOVCORE_EXPORT CommandButton : public QPushButton, public ControlBase {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "CommandButton")
@@ -586,7 +590,9 @@ public:
 };
 
 // A tree view. It shows a model (by default its own item model); its nodes' back colour is the
-// model's background role.
+// model's background role. The node that has the keyboard is always the selected one, marked as
+// clearly as a click marks it (never only by the faint focus band the view draws for a node it
+// made current by itself), and a model that gets new nodes (a reset) starts with its first node.
 class TOVCORE_EXPORT TreeView : public QTreeView, public ControlBase {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "TreeView")
@@ -598,13 +604,19 @@ public:
     QStandardItemModel* Items() const;
     // Gives every node of the shown model the back colour.
     void SetNodesBackColor(std::int32_t color);
+    void reset() override;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     QStandardItemModel* items_;
 };
 
 // A rich-text box used for plain text: Text, Locked, and SelAlignment for the whole text
-// (0 left, 1 right, 2 centred).
+// (0 left, 1 right, 2 centred). Locked text is read by keyboard as well as by mouse: it has a
+// visible caret that the arrows, Home and End, the Page keys and Ctrl+Home/End move and Shift
+// selects with, and that screen readers follow line by line (ReadableByKeyboard).
 class TOVCORE_EXPORT RichTextBox : public QTextEdit, public ControlBase {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "RichTextBox")
@@ -625,6 +637,11 @@ public:
 private:
     int alignment_ = 0;
 };
+
+// Makes read-only text in a QTextEdit or QPlainTextEdit readable by keyboard, as RichTextBox is:
+// whenever the box is read-only it shows a caret that the keys move and select with (and screen
+// readers follow). Editable text is left as the box has it.
+TOVCORE_EXPORT void ReadableByKeyboard(QWidget* textBox);
 
 // The tab control "SSTab". Its controls are its children; each belongs to one tab (the tab shown
 // when it was made, or the one PlaceOnTab gives). The controls of hidden tabs are kept 75000

@@ -230,6 +230,30 @@ TEST(SecondaryWindows, EscapeClosesAboutHelpAndTheViewer) {
     EXPECT_TRUE(t.fakes.messageBox.shown.empty());
 }
 
+// Return on OK closes About and Help, as a click does (it only closes); Return on another button
+// presses nothing (Space does).
+TEST(SecondaryWindows, ReturnOnOkClosesAboutAndHelpAndOnNoOtherButtonDoesAnything) {
+    apptest::TestProgram t;
+    testsupport::WriteBytes(t.program.state.ProgramFolder + "Instructions.html", "<html><body>Help</body></html>");
+    frmAbout* about = ShowAbout(t.program);
+    ASSERT_NE(about, nullptr);
+    about->cmdSysInfo()->setFocus();
+    QTest::keyClick(about->cmdSysInfo(), Qt::Key_Return);
+    apptest::ProcessEvents();
+    EXPECT_NE(t.program.forms.FindByTag("frmAbout"), nullptr);
+    EXPECT_TRUE(t.fakes.messageBox.shown.empty()) << "System Information was not asked for";
+    about->cmdOk()->setFocus();
+    QTest::keyClick(about->cmdOk(), Qt::Key_Return);
+    apptest::ProcessEvents();
+    EXPECT_EQ(t.program.forms.FindByTag("frmAbout"), nullptr);
+    frmHelp* help = ShowHelp(t.program);
+    ASSERT_NE(help, nullptr);
+    help->cmdOk()->setFocus();
+    QTest::keyClick(help->cmdOk(), Qt::Key_Return);
+    apptest::ProcessEvents();
+    EXPECT_EQ(t.program.forms.FindByTag("frmHelp"), nullptr);
+}
+
 TEST(AboutWindow, ALanguageFilesCaptionWinsOverTheProgramsOwn) {
     apptest::TestProgram t;
     testsupport::WriteBytes(t.program.state.LanguageFile,

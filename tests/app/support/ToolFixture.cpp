@@ -1,5 +1,7 @@
 #include "tests/app/support/ToolFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 #include <QTest>
@@ -112,6 +114,14 @@ void FramedTool::NewProjectOnGroup(const std::string& path) {
     t.fakes.dialogs.openResults.push_back(group);
     QTest::mouseClick(Tool()->Button("cmdBrowse"), Qt::LeftButton);
     ProcessEvents();
+}
+
+void FramedTool::ShowWithProject(const std::string& path) {
+    frame->resize(1024, 740);
+    frame->show();
+    frame->activateWindow();
+    NewProjectOnGroup(path);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame.data()));
 }
 
 }  // namespace apptest

@@ -68,6 +68,9 @@ struct FramedTool {
     void Click(const char* name, int index = -1);
     // New Project with the save dialog answering `path`, then Browse to the group.
     void NewProjectOnGroup(const std::string& path);
+    // The frame shown at 1024 x 740 and active, then NewProjectOnGroup(path): the window a keyboard
+    // user works in.
+    void ShowWithProject(const std::string& path);
     std::string Read(const std::string& relative) const { return testsupport::ReadBytes(dir.path() + relative); }
 };
 

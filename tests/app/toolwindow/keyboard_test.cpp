@@ -36,13 +36,7 @@ const Key kHome{Qt::Key_Home, Qt::NoModifier, "Home"};
 const Key kEnd{Qt::Key_End, Qt::NoModifier, "End"};
 
 struct KeyboardTool : apptest::FramedTool {
-    KeyboardTool() {
-        frame->resize(1024, 740);
-        frame->show();
-        frame->activateWindow();
-        NewProjectOnGroup(dir.path() + "Keys.qlp");
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.data()));
-    }
+    KeyboardTool() { ShowWithProject(dir.path() + "Keys.qlp"); }
     // Presses `key` where the focus is, as the user does.
     void Press(const Key& key) {
         QWidget* focus = QApplication::focusWidget();

@@ -3,12 +3,18 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <tovcore/controls.h>
+
+#include "library/window/windowsystem.h"
 
 namespace {
 
@@ -163,6 +169,107 @@ TEST(FrameBorderStyle, NoBorderLeavesNoMarginAndPaintsOnlyItsBackColor) {
     // Back to a border: the margins come back.
     frame->SetBorderStyle(1);
     EXPECT_NE(frame->contentsMargins(), QMargins(0, 0, 0, 0));
+}
+
+// Space presses a button that has the focus; Return does not, so that it never runs a command of a
+// window by being pressed where a button happens to have the focus (a window that wants Return on a
+// button says so, as the message box does).
+TEST(ControlKeys, SpacePressesTheButtonWithTheFocusAndReturnDoesNot) {
+    Form form("frmKeys");
+    auto* button = new MyButton(&form, "cmdRun");
+    button->SetCaption("&Run");
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    button->setFocus();
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks.count(), 0);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+// Locked text keeps a caret that the keyboard moves and selects with, however it was locked; text
+// that is not locked stays editable.
+TEST(ControlKeys, LockedTextIsReadByKeyboard) {
+    Form form("frmText");
+    auto* box = new RichTextBox(&form, "rtfText");
+    auto* plain = new QPlainTextEdit(&form);
+    ReadableByKeyboard(plain);
+    const Qt::TextInteractionFlags reading = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    box->SetLocked(true);
+    EXPECT_EQ(box->textInteractionFlags(), reading);
+    box->SetLocked(false);
+    EXPECT_TRUE(box->textInteractionFlags() & Qt::TextEditable);
+    box->setReadOnly(true);
+    EXPECT_EQ(box->textInteractionFlags(), reading);
+    plain->setReadOnly(true);
+    EXPECT_EQ(plain->textInteractionFlags(), reading);
+    ReadableByKeyboard(plain);  // twice is once
+    EXPECT_EQ(plain->findChildren<QObject*>("KeyboardReading").size(), 1);
+    box->SetText("first\nsecond");
+    form.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(box->textCursor().selectedText(), QString("first") + QChar::ParagraphSeparator);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->Text(), "first\nsecond");
+}
+
+// The node that has the keyboard is the selected one, also where the view makes a node current by
+// itself; a model that gets new nodes starts with its first node current.
+TEST(ControlKeys, ATreesCurrentNodeIsItsSelectedOne) {
+    Form form("frmTree");
+    auto* tree = new TreeView(&form, "treNodes");
+    QStandardItemModel model;
+    for (const char* text : {"alpha", "beta"}) model.appendRow(new QStandardItem(text));
+    tree->setModel(&model);
+    QCoreApplication::processEvents();  // the view takes a new model in when the events are served
+    EXPECT_EQ(tree->currentIndex(), model.index(0, 0));
+    EXPECT_TRUE(tree->selectionModel()->isSelected(model.index(0, 0)));
+    tree->selectionModel()->setCurrentIndex(model.index(1, 0), QItemSelectionModel::NoUpdate);
+    EXPECT_TRUE(tree->selectionModel()->isSelected(model.index(1, 0)));
+    EXPECT_FALSE(tree->selectionModel()->isSelected(model.index(0, 0)));
+    // New nodes all at once (a reset of the model): the first is current and selected again.
+    QStringListModel list({"alpha", "beta"});
+    tree->setModel(&list);
+    tree->setCurrentIndex(list.index(1, 0));
+    list.setStringList({"gamma", "delta"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->currentIndex(), list.index(0, 0));
+    EXPECT_TRUE(tree->selectionModel()->isSelected(list.index(0, 0)));
+    // A model without nodes has none current.
+    QStandardItemModel empty;
+    tree->setModel(&empty);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tree->currentIndex().isValid());
+}
+
+// Without a window manager nobody maximises a window or gives it the keyboard: a form does both
+// itself. (Offscreen, where the platform does both, this holds the behaviour; under X without a
+// window manager, QUILLET_TEST_PLATFORM=xcb, it shows the fault itself.)
+TEST(FormWithoutWindowManager, AMaximisedWindowTakesTheScreensAreaAndAShownWindowTheKeyboard) {
+    struct Answer {
+        explicit Answer(bool running) { tovcore::detail::SetWindowManagerRunningForTests(running); }
+        ~Answer() { tovcore::detail::SetWindowManagerRunningForTests(std::nullopt); }
+    } noManager(false);
+    Form first("frmFirst");
+    first.resize(320, 240);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+    Form maximised("frmBig");
+    maximised.resize(320, 240);
+    maximised.SetWindowState(2);
+    maximised.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&maximised)) << "a shown window takes the keyboard";
+    QTest::qWait(20);  // the window system's answer to the new size
+    const QRect area = maximised.screen()->availableGeometry();
+    EXPECT_EQ(maximised.frameGeometry().size(), area.size());
+    // One maximised while it shows, too.
+    first.SetWindowState(2);
+    QTest::qWait(20);
+    EXPECT_EQ(first.frameGeometry().size(), area.size());
 }
 
 TEST(ControlProperties, EnabledAndVisibleAreTheControlsOwn) {

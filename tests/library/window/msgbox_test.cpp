@@ -174,6 +174,19 @@ TEST(MsgBoxFocus, DefaultButtonByStyleIgnoringOnesTheSetLacks) {
     }
 }
 
+// Return answers with the button that has the focus: the default one that the style names.
+TEST(MsgBoxKeys, ReturnAnswersWithTheButtonThatHasTheFocus) {
+    const struct {
+        std::int32_t style;
+        std::int32_t answer;
+    } rows[] = {{0, 1}, {4, 6}, {4 + 0x100, 7}, {3 + 0x200, 2}, {5 + 0x100, 2}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(Ask("Return?", r.style, [](frmMsgBox* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }),
+                  r.answer)
+            << r.style;
+    }
+}
+
 TEST(MsgBoxText, CaptionPromptAlignmentAndLayoutOnScreen) {
     State().client.app = libtest::TestApp();
     State().client.exeName = "Tester";
@@ -489,6 +502,7 @@ TEST(MsgBoxLook, EachBoxHoldsItsOwnWholeButtonsNothingEmptyAndRoomForItsTitle) {
         const char* title;
     } rows[] = {
         {"Do you want to save this project?", 35, 3, "Quillet"},
+        {"Saved", 0, 1, "Quillet"},
         {"Reports Creation Elapsed Time - 00:00:01", 0, 1, ""},
         {"", 2, 3, "Test"},
         {longList.c_str(), 4, 2, "A title much longer than the prompt of its box is"},
@@ -532,6 +546,12 @@ TEST(MsgBoxLook, EachBoxHoldsItsOwnWholeButtonsNothingEmptyAndRoomForItsTitle) {
         QFont bold = QApplication::font();
         bold.setBold(true);
         EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 48) << caption.toStdString();
+        // A short title beside an icon and four buttons about as wide as the title bar is high, as a
+        // window manager may draw them whatever the box asks for ("Q... t" for "Quillet" there).
+        if (caption == "Quillet") {
+            EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 5 * (QFontMetrics(bold).height() + 8))
+                << caption.toStdString();
+        }
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "no buttons added by the window system's defaults";
