@@ -72,13 +72,9 @@ bool Lexer::Next(Token& token) {
         if (end < n && s[end] == '=') ++end;  // ":=" names an argument
         else kind = TokenKind::Separator;
     } else if (c == '[') {
-        // A bracketed name runs to the first "]"; a quote or an apostrophe before it means the
-        // "[" is no bracket.
-        std::size_t j = start + 1;
-        while (j < n && s[j] != ']' && s[j] != '"' && s[j] != '\'') ++j;
-        if (j < n && s[j] == ']') {
+        if (const std::size_t j = BracketedEnd(s, start); j != start) {
             kind = TokenKind::Bracketed;
-            end = j + 1;
+            end = j;
         }
     } else if (IsDigitChar(c)) {
         kind = TokenKind::Number;
@@ -141,6 +137,38 @@ std::string_view BeforeComment(std::string_view statement) {
     for (Token t; lexer.Next(t);)
         if (t.kind == TokenKind::Comment) return platform::Trim(statement.substr(0, lexer.Offset(t)));
     return platform::Trim(statement);
+}
+
+std::size_t BracketedEnd(std::string_view s, std::size_t i) {
+    // A bracketed name runs to the first "]"; a quote or an apostrophe before it means the "[" is
+    // no bracket.
+    if (i >= s.size() || s[i] != '[') return i;
+    std::size_t j = i + 1;
+    while (j < s.size() && s[j] != ']' && s[j] != '"' && s[j] != '\'') ++j;
+    return j < s.size() && s[j] == ']' ? j + 1 : i;
+}
+
+std::size_t FindOutsideBrackets(std::string_view text, std::string_view what, std::size_t from) {
+    for (std::size_t i = from; i <= text.size();) {
+        const std::size_t at = text.find(what, i);
+        if (at == std::string_view::npos) return at;
+        // A bracketed name that holds any of the place hides it: the search goes on after the name.
+        bool hidden = false;
+        for (std::size_t b = text.find('[', i); b != std::string_view::npos && b < at + what.size();) {
+            const std::size_t end = BracketedEnd(text, b);
+            if (end == b) {
+                b = text.find('[', b + 1);
+            } else if (end > at) {
+                i = end;
+                hidden = true;
+                break;
+            } else {
+                b = text.find('[', end);
+            }
+        }
+        if (!hidden) return at;
+    }
+    return std::string_view::npos;
 }
 
 bool IsContinuedLine(std::string_view line) {

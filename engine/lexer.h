@@ -158,4 +158,12 @@ std::string_view BeforeComment(std::string_view statement);
 // The physical line is continued on the next one: its trimmed text ends with " _".
 bool IsContinuedLine(std::string_view line);
 
+// Where a bracketed name that starts at `i` (a "[") ends: one past its "]"; `i` when there is no
+// bracketed name there (a quote or an apostrophe before any "]").
+std::size_t BracketedEnd(std::string_view text, std::size_t i);
+
+// The first place from `from` on where `what` stands in `text` outside bracketed names, or npos: a
+// bracketed name is one name, whatever it holds ("[Big Value]", "[a = b]").
+std::size_t FindOutsideBrackets(std::string_view text, std::string_view what, std::size_t from = 0);
+
 }  // namespace engine
