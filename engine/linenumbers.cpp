@@ -269,12 +269,39 @@ std::int64_t AuthorsNumber(std::string_view t) {
 // Which lines of a body without prefixes get a number: `body` holds the `count` lines that start
 // at line index `begin`. `taken`, when given, receives the numbers the author wrote in front of
 // statements of the body (ours must not repeat them).
+// The "#If" blocks that stand in the head of a Select Case: which "Case" ends the head depends on
+// the branch that compiles, so nothing from the "#If" to the "#End If" that closes it carries a
+// number (not the branches' first Cases either), and the head goes on after the "#End If" unless
+// every branch ended it (an "#Else" among them: without one, no branch may compile).
+struct HeadBranches {
+    int depth = 0;            // "#If" blocks open since the first one in the head; 0: none
+    bool branchOpen = false;  // the head is still open in the branch being read
+    bool anyOpen = false;     // a branch read before this one left it open
+    bool hasElse = false;
+
+    // A directive line; `head`: whether a head is open, updated at the closing "#End If".
+    void Read(Directive d, bool& head) {
+        if (depth == 0) {
+            if (d == Directive::If && head) *this = HeadBranches{1, true, false, false};
+        } else if (d == Directive::If) {
+            ++depth;
+        } else if (depth == 1 && (d == Directive::ElseIf || d == Directive::Else)) {
+            anyOpen = anyOpen || branchOpen;
+            branchOpen = true;
+            hasElse = hasElse || d == Directive::Else;
+        } else if (d == Directive::EndIf && --depth == 0) {
+            head = anyOpen || branchOpen || !hasElse;
+        }
+    }
+};
+
 template <typename At>
 std::vector<char> LinesToNumber(At body, std::size_t count, LineIndex begin,
                                 const std::unordered_set<LineIndex>* declarations,
                                 std::vector<std::int64_t>* taken = nullptr) {
     std::vector<char> number(count, 0);
     bool head = false;  // between a Select Case and its first Case: nothing there may carry a number
+    HeadBranches branches;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t first = k;
         const std::string_view line = body(first);
@@ -284,9 +311,24 @@ std::vector<char> LinesToNumber(At body, std::size_t count, LineIndex begin,
         const std::string_view t = platform::TrimWhite(line);
         if (taken && !t.empty() && IsDigit(t.front()))
             if (const std::int64_t own = AuthorsNumber(t); own >= 0) taken->push_back(own);
+        if (!t.empty() && t.front() == '#') {
+            branches.Read(DirectiveOf(t), head);
+            continue;
+        }
+        if (branches.depth > 0) {
+            // Inside "#If" branches in a head: no number; a branch's own Case ends its head, a
+            // nested block's cannot be relied on (only a Select there can open one again).
+            if (branches.depth == 1) {
+                if (branches.branchOpen || MayOpenHead(body, first, k, line, t))
+                    FollowSelectHeads(body, first, k, branches.branchOpen);
+            } else if (!branches.branchOpen && MayOpenHead(body, first, k, line, t)) {
+                FollowSelectHeads(body, first, k, branches.branchOpen);
+            }
+            continue;
+        }
         // A line of a lone "_" would become a continued line behind a number (" _" at its end).
         number[first] = !head && !(declarations && declarations->count(begin + static_cast<LineIndex>(first))) &&
-                        !t.empty() && t.front() != '\'' && t.front() != '#' && t.back() != ':' && !IsDigit(t.front()) &&
+                        !t.empty() && t.front() != '\'' && t.back() != ':' && !IsDigit(t.front()) &&
                         !StartsWithLabel(t) && t != "_";
         if (head || MayOpenHead(body, first, k, line, t)) FollowSelectHeads(body, first, k, head);
     }

@@ -11,8 +11,11 @@
 // it lies after a Select Case statement up to and including its first Case line (with the lines
 // that continue it; not past the procedure's End line), wherever that statement stands: numbered
 // or not, after a label or an author's number, after another statement and ":", on the first Case
-// line of an outer Select (the compiler takes no statement or label there). Blanks and tabs in
-// front of the line do not count. The Attribute lines that follow a header are never touched.
+// line of an outer Select (the compiler takes no statement or label there). A head that holds
+// "#If" branches ends at the first Case of whichever branch compiles: nothing from the "#If" to the
+// "#End If" that closes it carries a number, and the head goes on past the "#End If" unless every
+// branch (an "#Else" among them) holds its first Case. Blanks and tabs in front of the line do not
+// count. The Attribute lines that follow a header are never touched.
 //
 // Numbers are labels, so within a procedure none is given twice: where the next number is one the
 // author wrote in front of a line of the procedure, the next free one at the increment is taken.

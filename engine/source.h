@@ -66,6 +66,11 @@ std::string VbName(platform::LineView lines);
 // The line's first word is "Attribute" (as written).
 bool IsAttributeLine(std::string_view line);
 
+// The conditional-compilation directive that a line holds ("#If", "#ElseIf", "#Else", "#End If" or
+// "#EndIf", in any letter case, blanks allowed after the "#").
+enum class Directive { None, If, ElseIf, Else, EndIf };
+Directive DirectiveOf(std::string_view line);
+
 // The last line of a procedure's header: its last physical header line `funcLineStart` and the
 // "Attribute" lines that directly follow it (they belong to the header); for a header in a branch
 // of a conditional-compilation block that holds alternative headers ("#If A Then", one header,
