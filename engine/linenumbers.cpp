@@ -97,11 +97,40 @@ std::string Rewritten(const platform::TextLines& text, const LineEdits& edits) {
     return out;
 }
 
+// A line that the prefix would make longer than the editor holds: it keeps no prefix.
+bool TooLongForPrefix(std::string_view line) { return line.size() + kPrefix > kLongestVbLine; }
+
+// What numbering left as it was for the length of a line.
+struct LongLines {
+    std::vector<LineIndex> lines;  // no prefix: with one they would be too long
+    // Procedures left without numbers, with the line that made it so: a line too long to take a
+    // prefix that begins as a prefix does (removal could not tell it from one of ours).
+    std::vector<std::pair<std::string, LineIndex>> procedures;
+};
+
 bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
                const std::unordered_set<LineIndex>* declarations);
 std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
                          const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
-                         std::int64_t increment, int scope);
+                         std::int64_t increment, int scope, LongLines* longLines = nullptr);
+
+// The closing message's lines for the long lines of one file (shown line numbers, counted from the
+// first code line). They tell what was left as it was, and do not say that the run failed.
+void ReportLongLines(std::vector<std::string>& notes, const clsFileInfo& file, const LongLines& found) {
+    const auto shown = [&](LineIndex i) { return std::to_string(static_cast<std::int64_t>(i) - file.fOffset + 1); };
+    if (!found.lines.empty()) {
+        std::string list;
+        for (LineIndex i : found.lines) list += (list.empty() ? "" : ", ") + shown(i);
+        notes.push_back(file.fFilename + ": " + (found.lines.size() == 1 ? "line " : "lines ") + list +
+                        (found.lines.size() == 1 ? " has" : " have") +
+                        " no line number: with one it would be longer than the " + kLongestVbLineText +
+                        " characters that Visual Basic 6 holds on a line");
+    }
+    for (const auto& [name, line] : found.procedures)
+        notes.push_back(file.fFilename + ": " + name + " was left without line numbers: its line " + shown(line) +
+                        " is too long to take one, and it begins as a numbered line does (seven "
+                        "blanks, or six digits and a blank), which removing the numbers would take off");
+}
 
 void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* stats, bool remove) {
     const HeldLogs held(host);
@@ -131,6 +160,8 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
     };
     std::vector<Planned> planned;
     std::int64_t counter = increment, highest = 0;
+    bool found = false;              // numbers of ours to take off
+    std::vector<std::string> notes;  // lines left as they were for their length
     for (FileKind kind : kAllKinds) {
         const DeclarationLines declarations(state.model.Definitions(kind));
         for (const clsFileInfo& file : state.model.Files(kind)) {
@@ -141,12 +172,24 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
             if (outcome == ReadOutcome::Missing) cs.Problem(file.fFilename, "no longer exists; left out");
             if (outcome != ReadOutcome::Read) continue;
             p.edits.assign(p.read.lines.size(), LineEdit{});
-            PlanStrip(*procs, p.read.lines, p.edits, declarations.For(file));
-            if (!remove)
+            found = PlanStrip(*procs, p.read.lines, p.edits, declarations.For(file)) || found;
+            if (!remove) {
+                LongLines longLines;
                 highest = std::max(highest, PlanNumbers(*procs, p.read.lines, p.edits, declarations.For(file), counter,
-                                                        increment, scope));
+                                                        increment, scope, &longLines));
+                ReportLongLines(notes, file, longLines);
+            }
             planned.push_back(std::move(p));
         }
+    }
+    if (remove && !found) {
+        // Nothing to take off: no pending copy, no commit, no backup, nothing new to undo.
+        cs.stats.rewriteSeconds += host.Seconds() - t0;
+        if (stats) *stats = cs.stats;
+        host.HourGlassOff();
+        host.MyMsgBox(OutcomeMessage("No line numbers were found; nothing was changed", cs.problems), msgbox::kOKOnly,
+                      "", align::kCenter);
+        return;
     }
     if (highest > kHighestLineNumber) {
         cs.stats.rewriteSeconds += host.Seconds() - t0;
@@ -174,8 +217,10 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
     state.UndoAvailable = ChangeCanBeUndone(state, files);
     if (stats) *stats = cs.stats;
     host.HourGlassOff();
-    host.MyMsgBox(OutcomeMessage(OutcomeFirstLine(cs, remove ? "Line Numbers Removed" : "Line Numbers Added / Renumbered"),
-                                 cs.problems),
+    std::vector<std::string> lines = cs.problems;
+    lines.insert(lines.end(), notes.begin(), notes.end());
+    host.MyMsgBox(OutcomeMessage(
+                      OutcomeFirstLine(cs, remove ? "Line Numbers Removed" : "Line Numbers Added / Renumbered"), lines),
                   msgbox::kOKOnly, "", align::kCenter);
 }
 
@@ -362,6 +407,8 @@ bool CarriesOurNumbers(platform::LineView lines, LineIndex begin, LineIndex end,
         const std::string_view line = lines[static_cast<std::size_t>(j)];
         const bool number = HasNumberPrefix(line), blank = HasBlankPrefix(line);
         numbers += number;
+        // A line too long to take a prefix has none in a numbered procedure either.
+        if (!number && !blank && TooLongForPrefix(line)) continue;
         if (!platform::TrimWhite(line).empty()) {
             ++filled;
             prefixed += number || blank;
@@ -409,7 +456,7 @@ bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, LineEd
 // number given.
 std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
                          const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
-                         std::int64_t increment, int scope) {
+                         std::int64_t increment, int scope, LongLines* longLines) {
     if (scope == 1) counter = increment;
     std::int64_t highest = 0;
     for (std::size_t r = procedures.size(); r-- > 0;) {
@@ -417,19 +464,48 @@ std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lin
         if (!Fits(p, lines.size())) continue;
         if (scope == 2) counter = increment;
         const LineIndex begin = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd) + 1;
+        const auto count = static_cast<std::size_t>(p.pFuncLineEnd - begin);
         const auto stripped = [&](std::size_t k) {
             const std::size_t j = static_cast<std::size_t>(begin) + k;
             return lines[j].substr(edits[j].strip);
         };
         std::vector<std::int64_t> taken;
-        const std::vector<char> number =
-            LinesToNumber(stripped, static_cast<std::size_t>(p.pFuncLineEnd - begin), begin, declarations, &taken);
+        const std::vector<char> number = LinesToNumber(stripped, count, begin, declarations, &taken);
+        // A line that a prefix would make too long for the editor keeps none (no number, no blanks).
+        std::vector<char> tooLong(count, 0);
+        bool anyTooLong = false, numbered = false;
+        LineIndex likePrefix = -1;  // a line too long for a prefix that begins as one does
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::string_view line = stripped(k);
+            if (TooLongForPrefix(line)) {
+                tooLong[k] = anyTooLong = true;
+                if (likePrefix < 0 && (HasNumberPrefix(line) || HasBlankPrefix(line)))
+                    likePrefix = begin + static_cast<LineIndex>(k);
+            } else {
+                numbered = numbered || number[k];
+            }
+        }
         // A body with no line to number (comments, blanks, declarations only) stays as it is: its
-        // blanks could not be told from the author's when the numbers are removed.
-        if (std::find(number.begin(), number.end(), 1) == number.end()) continue;
+        // blanks could not be told from the author's when the numbers are removed. So does one with
+        // a line that must keep no prefix but would be taken for one by the removal.
+        const auto report = [&](bool all) {
+            if (!longLines || !anyTooLong) return;
+            for (std::size_t k = 0; k < count; ++k)
+                if (tooLong[k] && (all || number[k])) longLines->lines.push_back(begin + static_cast<LineIndex>(k));
+        };
+        if (!numbered) {
+            report(false);  // the lines that would have carried a number
+            continue;
+        }
+        if (likePrefix >= 0) {
+            if (longLines) longLines->procedures.emplace_back(p.pName, likePrefix);
+            continue;
+        }
+        report(true);
         std::sort(taken.begin(), taken.end());
         for (LineIndex j = begin; j < p.pFuncLineEnd; ++j) {
             LineEdit& e = edits[static_cast<std::size_t>(j)];
+            if (tooLong[static_cast<std::size_t>(j - begin)]) continue;
             if (number[static_cast<std::size_t>(j - begin)]) {
                 // A number is a label: where the author's line holds this one, the next free one.
                 while (std::binary_search(taken.begin(), taken.end(), counter)) counter += increment;

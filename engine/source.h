@@ -18,6 +18,11 @@ using LineArray = platform::LineArray;  // lines, each with its own line end, an
 // files are far smaller; anything larger is refused with a message rather than read into memory.
 inline constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 
+// The longest physical line the Visual Basic 6 editor holds (its ending not counted): a file with a
+// longer line does not load as it was written. No rewrite makes a line longer than this.
+inline constexpr std::size_t kLongestVbLine = 1023;
+inline constexpr const char* kLongestVbLineText = "1,023";
+
 // Reads a file whole into its line array (a line ends at CR LF, LF or CR, each kept; a UTF-8
 // byte-order mark is kept aside; a file that is read and written back unchanged is
 // byte-identical). Answers nothing when the file does not exist; throws EngineError, with a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/linenumbers.h"
 #include "tests/engine/rewrite_fixture.h"
 #include "tests/engine/scan_fixture.h"
@@ -605,6 +607,203 @@ TEST(LineNumbers, RefusesAnIncrementOrScopeItCannotUse) {
         EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
         EXPECT_FALSE(f.Exists("Backup"));
     }
+}
+
+// ---- lines as long as the editor holds ---------------------------------------------------------
+
+// A line of exactly `length` characters: `indent` blanks, `start`, filler, `end`.
+std::string LineOf(std::size_t length, int indent, const std::string& start, const std::string& end = "") {
+    std::string line = std::string(static_cast<std::size_t>(indent), ' ') + start;
+    line += std::string(length - line.size() - end.size(), 'x');
+    return line + end;
+}
+
+// The Visual Basic 6 editor holds at most 1,023 characters on a physical line. A line that the
+// prefix would push past that keeps none (no number, no blanks) and the closing message names it;
+// a procedure where such a line begins as a numbered line does (seven blanks) is left without
+// numbers, as removal could not tell that line from one of ours. Lines of 1,016 to 1,030
+// characters, code and comments, continued and not, each in a procedure of its own: numbering then
+// removal, numbering then undo, and numbering twice give back the bytes exactly.
+TEST(LineNumbers, NoLineBecomesLongerThanTheEditorHolds) {
+    struct Kind {
+        const char* name;
+        std::function<std::vector<std::string>(std::size_t, int)> lines;  // the long line, and what goes with it
+    } kinds[] = {
+        {"code", [](std::size_t n, int i) { return std::vector<std::string>{LineOf(n, i, "s = \"", "\"")}; }},
+        {"comment", [](std::size_t n, int i) { return std::vector<std::string>{LineOf(n, i, "' ")}; }},
+        {"continued code",
+         [](std::size_t n, int i) {
+             return std::vector<std::string>{LineOf(n, i, "s = \"", "\" & _"), std::string(i, ' ') + "    \"y\""};
+         }},
+        {"code that continues",
+         [](std::size_t n, int i) {
+             return std::vector<std::string>{std::string(i, ' ') + "s = \"y\" & _", LineOf(n, i + 4, "\"", "\"")};
+         }},
+        {"continued comment",
+         [](std::size_t n, int i) {
+             return std::vector<std::string>{LineOf(n, i, "' ", " _"), std::string(i, ' ') + "  more"};
+         }},
+    };
+    struct Procedure {
+        std::string trace;
+        LineIndex first, end;  // its first body line, its End line
+        std::size_t length;
+        bool left;  // left without numbers
+    };
+    std::vector<std::string> lines = {"Attribute VB_Name = \"modA\""};
+    std::vector<Procedure> procedures;
+    std::vector<LineIndex> leftLines;     // long lines of numbered procedures
+    std::vector<std::string> leftProcs;  // procedures left without numbers
+    for (const Kind& kind : kinds)
+        for (int indent : {4, 8})
+            for (std::size_t length = 1016; length <= 1030; ++length) {
+                const std::string name = "P" + std::to_string(procedures.size());
+                lines.push_back("Sub " + name + "()");
+                const auto first = static_cast<LineIndex>(lines.size());
+                lines.push_back("    a = 1");
+                LineIndex longLine = -1;
+                bool likePrefix = false;  // the long line begins with seven blanks
+                for (const std::string& l : kind.lines(length, indent)) {
+                    if (l.size() == length) {
+                        longLine = static_cast<LineIndex>(lines.size());
+                        likePrefix = l.compare(0, 7, "       ") == 0;
+                    }
+                    lines.push_back(l);
+                }
+                lines.push_back("    b = 2");
+                procedures.push_back({std::string(kind.name) + ", indented by " + std::to_string(indent) + ", " +
+                                          std::to_string(length) + " characters",
+                                      first, static_cast<LineIndex>(lines.size()), length,
+                                      length + 7 > 1023 && likePrefix});
+                lines.push_back("End Sub");
+                if (length + 7 <= 1023) continue;
+                if (likePrefix)
+                    leftProcs.push_back(name + " was left without line numbers: its line " + std::to_string(longLine) +
+                                        " is too long to take one, and it begins as a numbered line does (seven "
+                                        "blanks, or six digits and a blank), which removing the numbers would take off");
+                else
+                    leftLines.push_back(longLine);
+            }
+    std::string source;
+    for (const std::string& l : lines) source += l + "\r\n";
+    std::string message = "Line Numbers Added / Renumbered\r\nmodA.bas: lines ";
+    for (std::size_t i = 0; i < leftLines.size(); ++i) message += (i ? ", " : "") + std::to_string(leftLines[i]);
+    message += " have no line number: with one it would be longer than the 1,023 characters that Visual Basic 6 holds "
+               "on a line";
+    for (const std::string& p : leftProcs) message += "\r\nmodA.bas: " + p;
+
+    enum Back { Remove, Undo, NumberAgain };
+    for (Back back : {Remove, Undo, NumberAgain}) {
+        SCOPED_TRACE(back == Remove ? "removed" : back == Undo ? "undone" : "twice");
+        ProjectFolder f;
+        f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
+        f.Write("modA.bas", source);
+        Session s(f, "App.vbp");
+        ASSERT_TRUE(s.loaded);
+        s.st.LineIncrement = 10;
+        s.st.ResequenceIndex = 2;
+        rtnAddLineNumbers(s.st, s.host, s.host.Files());
+        EXPECT_EQ(s.host.LastBox(), message);
+        const std::string numbered = f.Read("modA.bas");
+        const LineArray out = platform::SplitLines(numbered);
+        ASSERT_EQ(out.lines.size(), lines.size());
+        if (back == Remove) {
+            for (const Procedure& p : procedures) {
+                SCOPED_TRACE(p.trace);
+                const bool left = p.left;
+                for (LineIndex j = p.first; j < p.end; ++j) {
+                    const std::string& before = lines[static_cast<std::size_t>(j)];
+                    const std::string& after = out.lines[static_cast<std::size_t>(j)];
+                    if (left || before.size() + 7 > 1023) {
+                        EXPECT_EQ(after, before) << "line " << j;
+                    } else {
+                        EXPECT_EQ(after.size(), before.size() + 7) << "line " << j;
+                        EXPECT_LE(after.size(), 1023u) << "line " << j;
+                    }
+                }
+                EXPECT_EQ(out.lines[static_cast<std::size_t>(p.first)].substr(0, 7), left ? "    a =" : "000010 ");
+            }
+            rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
+        } else if (back == Undo) {
+            UndoLastChange(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
+        } else {
+            Session again(f, "App.vbp");
+            ASSERT_TRUE(again.loaded);
+            again.st.LineIncrement = 10;
+            again.st.ResequenceIndex = 2;
+            rtnAddLineNumbers(again.st, again.host, again.host.Files());
+            EXPECT_EQ(again.host.LastBox(), message);
+            EXPECT_EQ(f.Read("modA.bas"), numbered);
+            continue;
+        }
+        EXPECT_EQ(f.Read("modA.bas"), source);
+    }
+}
+
+// A file numbered before the limit was kept holds lines longer than the editor holds: numbering it
+// again takes the prefix off such a line and leaves it without one, and removal takes every prefix
+// off.
+TEST(LineNumbers, RenumberingMendsALinePushedPastTheLimitBefore) {
+    const std::string comment = LineOf(1021, 4, "' ");
+    const std::string source = CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "000010     a = 1",
+                                     "       " + comment, "000020     b = 2", "End Sub"});
+    for (bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "renumbered");
+        ProjectFolder f;
+        f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
+        f.Write("modA.bas", source);
+        Session s(f, "App.vbp");
+        ASSERT_TRUE(s.loaded);
+        s.st.LineIncrement = 10;
+        if (remove) {
+            rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
+            EXPECT_EQ(f.Read("modA.bas"),
+                      CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "    a = 1", comment, "    b = 2", "End Sub"}));
+        } else {
+            rtnAddLineNumbers(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered\r\nmodA.bas: line 3 has no line number: with "
+                                        "one it would be longer than the 1,023 characters that Visual Basic 6 holds "
+                                        "on a line");
+            EXPECT_EQ(f.Read("modA.bas"), CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "000010     a = 1", comment,
+                                                "000020     b = 2", "End Sub"}));
+        }
+    }
+}
+
+// "Remove Line Numbers" on a project that holds none says so and changes nothing: no pending copy,
+// no backup, no journal, and Undo still takes back the change before it.
+TEST(LineNumbers, RemovalWithoutNumbersSaysSoAndChangesNothing) {
+    ProjectFolder f;
+    WriteTwoModules(f);
+    const std::string a = f.Read("modA.bas"), b = f.Read("modB.bas");
+    {
+        Session s(f, "App.vbp");
+        rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+        EXPECT_EQ(s.host.LastBox(), "No line numbers were found; nothing was changed");
+        EXPECT_FALSE(s.st.UndoAvailable);
+        EXPECT_FALSE(f.Exists("Backup"));
+        EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
+        EXPECT_EQ(f.Read("modA.bas"), a);
+        EXPECT_EQ(f.Read("modB.bas"), b);
+    }
+    // After a change of its own: that change stays the one to undo.
+    Session s(f, "App.vbp");
+    s.st.LineIncrement = 10;
+    rtnAddLineNumbers(s.st, s.host, s.host.Files());
+    rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+    ASSERT_EQ(s.host.LastBox(), "Line Numbers Removed");
+    const std::string journal = f.Read("Backup/Quillet.journal");
+    rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+    EXPECT_EQ(s.host.LastBox(), "No line numbers were found; nothing was changed");
+    EXPECT_EQ(f.Read("Backup/Quillet.journal"), journal);
+    EXPECT_TRUE(s.st.UndoAvailable);
+    EXPECT_EQ(s.st.RunMode, 2);
+    UndoLastChange(s.st, s.host, s.host.Files());
+    EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
+    EXPECT_NE(f.Read("modA.bas"), a);  // numbered again: the removal was undone
 }
 
 }  // namespace
