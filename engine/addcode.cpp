@@ -43,6 +43,20 @@ platform::LineEnd EndingBefore(const platform::TextLines& lines, std::size_t nex
     return platform::LineEnd::CrLf;
 }
 
+// The length of the longest line of a snippet text once "~Procedure~" and "~Sub~" are filled
+// (lines end at CR LF, LF or CR).
+std::size_t LongestFilledLine(const std::string& snippet, const std::string& name, const std::string& kindWord) {
+    const std::string text =
+        platform::IReplaceAll(platform::IReplaceAll(snippet, "~Procedure~", name), "~Sub~", kindWord);
+    std::size_t longest = 0, start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    return longest;
+}
+
 bool GetCodeText(const ToolState& state, FileOps& files, const std::vector<std::string>& names, const char* kind,
                  std::string& text, std::string& why) {
     text.clear();
@@ -215,11 +229,21 @@ void AddCodeToFile(ChangeSet& cs, const clsFileInfo& file, const ProcedureList& 
                 cs.Problem(file.fFilename, "its procedure records do not fit the file; left as it is (reload first)");
                 return;
             }
-            const LineIndex headerEnd = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd);
-            copyUpTo(headerEnd + 1);
-            insert(PreText, p.pName, kindWord);
-            copyUpTo(p.pFuncLineEnd);
-            insert(PostText, p.pName, kindWord);
+            // No inserted line may be longer than the VB6 editor holds: a procedure whose filled
+            // snippets would give one gets neither of them (its begin and end stay paired).
+            const std::size_t longest =
+                std::max(LongestFilledLine(PreText, p.pName, kindWord), LongestFilledLine(PostText, p.pName, kindWord));
+            if (longest > kLongestVbLine) {
+                cs.Problem(file.fFilename, p.pName + " got no code: a line of its snippets would be " +
+                                               std::to_string(longest) + " characters long, longer than the " +
+                                               kLongestVbLineText + " characters that Visual Basic 6 holds on a line");
+            } else {
+                const LineIndex headerEnd = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd);
+                copyUpTo(headerEnd + 1);
+                insert(PreText, p.pName, kindWord);
+                copyUpTo(p.pFuncLineEnd);
+                insert(PostText, p.pName, kindWord);
+            }
         }
         cs.pacer.Point();
         if (host.CancelRequested()) return;
