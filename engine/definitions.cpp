@@ -94,6 +94,10 @@ bool StartsWithWord(std::string_view s, std::string_view word) {
 // Splits `text` at `separator`, as Visual Basic's Split does (empty pieces kept), but never inside
 // a bracketed name: "[Big Value] = 1" is a name and a value.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
+    if (text.find('[') == std::string_view::npos) {  // most texts
+        const std::vector<std::string_view> pieces = platform::Split(text, separator);
+        return std::vector<std::string>(pieces.begin(), pieces.end());
+    }
     std::vector<std::string> pieces;
     std::size_t start = 0;
     for (std::size_t at; (at = FindOutsideBrackets(text, separator, start)) != std::string_view::npos;
@@ -109,6 +113,7 @@ bool HoldsOutsideBrackets(std::string_view text, std::string_view what) {
 
 // Every `what` outside bracketed names replaced by `with`.
 std::string ReplaceOutsideBrackets(std::string_view text, std::string_view what, std::string_view with) {
+    if (text.find('[') == std::string_view::npos) return platform::ReplaceAll(text, what, with);  // most texts
     std::string out;
     std::size_t start = 0;
     for (std::size_t at; (at = FindOutsideBrackets(text, what, start)) != std::string_view::npos;

@@ -149,6 +149,7 @@ std::size_t BracketedEnd(std::string_view s, std::size_t i) {
 }
 
 std::size_t FindOutsideBrackets(std::string_view text, std::string_view what, std::size_t from) {
+    if (text.find('[', from) == std::string_view::npos) return text.find(what, from);  // most texts
     for (std::size_t i = from; i <= text.size();) {
         const std::size_t at = text.find(what, i);
         if (at == std::string_view::npos) return at;
