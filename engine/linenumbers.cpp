@@ -360,22 +360,18 @@ std::vector<char> LinesToNumber(At body, std::size_t count, LineIndex begin,
             branches.Read(DirectiveOf(t), head);
             continue;
         }
-        if (branches.depth > 0) {
-            // Inside "#If" branches in a head: no number; a branch's own Case ends its head, a
-            // nested block's cannot be relied on (only a Select there can open one again).
-            if (branches.depth == 1) {
-                if (branches.branchOpen || MayOpenHead(body, first, k, line, t))
-                    FollowSelectHeads(body, first, k, branches.branchOpen);
-            } else if (!branches.branchOpen && MayOpenHead(body, first, k, line, t)) {
-                FollowSelectHeads(body, first, k, branches.branchOpen);
-            }
+        // Inside "#If" branches in a head no line carries a number; a branch's own Case ends the
+        // head in that branch, a nested block's cannot be relied on (only a Select there can open
+        // one again).
+        bool& open = branches.depth > 0 ? branches.branchOpen : head;
+        if (branches.depth == 0)
+            // A line of a lone "_" would become a continued line behind a number (" _" at its end).
+            number[first] = !head && !(declarations && declarations->count(begin + static_cast<LineIndex>(first))) &&
+                            !t.empty() && t.front() != '\'' && t.back() != ':' && !IsDigit(t.front()) &&
+                            !StartsWithLabel(t) && t != "_";
+        else if (branches.depth > 1 && open)
             continue;
-        }
-        // A line of a lone "_" would become a continued line behind a number (" _" at its end).
-        number[first] = !head && !(declarations && declarations->count(begin + static_cast<LineIndex>(first))) &&
-                        !t.empty() && t.front() != '\'' && t.back() != ':' && !IsDigit(t.front()) &&
-                        !StartsWithLabel(t) && t != "_";
-        if (head || MayOpenHead(body, first, k, line, t)) FollowSelectHeads(body, first, k, head);
+        if (open || MayOpenHead(body, first, k, line, t)) FollowSelectHeads(body, first, k, open);
     }
     return number;
 }
