@@ -98,10 +98,10 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
         const std::vector<std::string_view> pieces = platform::Split(text, separator);
         return std::vector<std::string>(pieces.begin(), pieces.end());
     }
+    const BracketedNames names(text);
     std::vector<std::string> pieces;
     std::size_t start = 0;
-    for (std::size_t at; (at = FindOutsideBrackets(text, separator, start)) != std::string_view::npos;
-         start = at + separator.size())
+    for (std::size_t at; (at = names.Find(separator, start)) != std::string_view::npos; start = at + separator.size())
         pieces.emplace_back(text.substr(start, at - start));
     pieces.emplace_back(text.substr(start));
     return pieces;
@@ -114,10 +114,10 @@ bool HoldsOutsideBrackets(std::string_view text, std::string_view what) {
 // Every `what` outside bracketed names replaced by `with`.
 std::string ReplaceOutsideBrackets(std::string_view text, std::string_view what, std::string_view with) {
     if (text.find('[') == std::string_view::npos) return platform::ReplaceAll(text, what, with);  // most texts
+    const BracketedNames names(text);
     std::string out;
     std::size_t start = 0;
-    for (std::size_t at; (at = FindOutsideBrackets(text, what, start)) != std::string_view::npos;
-         start = at + what.size())
+    for (std::size_t at; (at = names.Find(what, start)) != std::string_view::npos; start = at + what.size())
         (out += text.substr(start, at - start)) += with;
     out += text.substr(start);
     return out;

@@ -71,8 +71,9 @@ bool Lexer::Next(Token& token) {
     } else if (c == ':') {
         if (end < n && s[end] == '=') ++end;  // ":=" names an argument
         else kind = TokenKind::Separator;
-    } else if (c == '[') {
-        if (const std::size_t j = BracketedEnd(s, start); j != start) {
+    } else if (c == '[' && start >= noBracketBefore_) {
+        // (A "[" with no "]" after it would be searched again from each "[" after it.)
+        if (const std::size_t j = BracketedEnd(s, start, &noBracketBefore_); j != start) {
             kind = TokenKind::Bracketed;
             end = j;
         }
@@ -139,37 +140,39 @@ std::string_view BeforeComment(std::string_view statement) {
     return platform::Trim(statement);
 }
 
-std::size_t BracketedEnd(std::string_view s, std::size_t i) {
+std::size_t BracketedEnd(std::string_view s, std::size_t i, std::size_t* stop) {
     // A bracketed name runs to the first "]"; a quote or an apostrophe before it means the "[" is
     // no bracket.
     if (i >= s.size() || s[i] != '[') return i;
     std::size_t j = i + 1;
     while (j < s.size() && s[j] != ']' && s[j] != '"' && s[j] != '\'') ++j;
+    if (stop) *stop = j;
     return j < s.size() && s[j] == ']' ? j + 1 : i;
+}
+
+BracketedNames::BracketedNames(std::string_view text) : text_(text) {
+    std::size_t noBracketBefore = 0;
+    for (std::size_t b = text.find('['); b != std::string_view::npos;) {
+        const std::size_t end = b < noBracketBefore ? b : BracketedEnd(text, b, &noBracketBefore);
+        if (end != b) names_.emplace_back(b, end);
+        b = text.find('[', end != b ? end : b + 1);
+    }
+}
+
+std::size_t BracketedNames::Find(std::string_view what, std::size_t from) const {
+    auto name = names_.begin();  // the first name that does not end before the place
+    for (std::size_t at = text_.find(what, from); at != std::string_view::npos;) {
+        while (name != names_.end() && name->second <= at) ++name;
+        // A name that holds any of the place hides it: the search goes on after the name.
+        if (name == names_.end() || name->first >= at + what.size()) return at;
+        at = text_.find(what, name->second);
+    }
+    return std::string_view::npos;
 }
 
 std::size_t FindOutsideBrackets(std::string_view text, std::string_view what, std::size_t from) {
     if (text.find('[', from) == std::string_view::npos) return text.find(what, from);  // most texts
-    for (std::size_t i = from; i <= text.size();) {
-        const std::size_t at = text.find(what, i);
-        if (at == std::string_view::npos) return at;
-        // A bracketed name that holds any of the place hides it: the search goes on after the name.
-        bool hidden = false;
-        for (std::size_t b = text.find('[', i); b != std::string_view::npos && b < at + what.size();) {
-            const std::size_t end = BracketedEnd(text, b);
-            if (end == b) {
-                b = text.find('[', b + 1);
-            } else if (end > at) {
-                i = end;
-                hidden = true;
-                break;
-            } else {
-                b = text.find('[', end);
-            }
-        }
-        if (!hidden) return at;
-    }
-    return std::string_view::npos;
+    return BracketedNames(text).Find(what, from);
 }
 
 bool IsContinuedLine(std::string_view line) {

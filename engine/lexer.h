@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -138,7 +139,8 @@ private:
     std::string_view text_;
     Options options_{};
     std::size_t pos_ = 0;
-    bool statementStart_ = true;  // at the start of the text, after ":" or after a line number
+    std::size_t noBracketBefore_ = 0;  // no "[" before this starts a bracketed name
+    bool statementStart_ = true;       // at the start of the text, after ":" or after a line number
     bool started_ = false;        // a token was read
 };
 
@@ -159,11 +161,24 @@ std::string_view BeforeComment(std::string_view statement);
 bool IsContinuedLine(std::string_view line);
 
 // Where a bracketed name that starts at `i` (a "[") ends: one past its "]"; `i` when there is no
-// bracketed name there (a quote or an apostrophe before any "]").
-std::size_t BracketedEnd(std::string_view text, std::size_t i);
+// bracketed name there (a quote or an apostrophe before any "]", or the end). `stop`, when given,
+// receives where the search stopped: no "[" before it starts a bracketed name either.
+std::size_t BracketedEnd(std::string_view text, std::size_t i, std::size_t* stop = nullptr);
 
-// The first place from `from` on where `what` stands in `text` outside bracketed names, or npos: a
-// bracketed name is one name, whatever it holds ("[Big Value]", "[a = b]").
+// The bracketed names of a text (a bracketed name is one name, whatever it holds: "[Big Value]",
+// "[a = b]"), found in one pass, and the places of a text outside them.
+class BracketedNames {
+public:
+    explicit BracketedNames(std::string_view text);
+    // The first place from `from` on where `what` stands outside bracketed names, or npos.
+    std::size_t Find(std::string_view what, std::size_t from = 0) const;
+
+private:
+    std::string_view text_;
+    std::vector<std::pair<std::size_t, std::size_t>> names_;  // [begin, end) of each, in order
+};
+
+// BracketedNames(text).Find(what, from), for one search.
 std::size_t FindOutsideBrackets(std::string_view text, std::string_view what, std::size_t from = 0);
 
 }  // namespace engine

@@ -94,6 +94,16 @@ TEST(GetDefinitions, BracketedNamesAreWhole) {
     for (const auto& c : cases) EXPECT_EQ(Parse(c.statement, c.mask), c.records) << c.statement;
 }
 
+// A declaration full of "[" without "]" is taken apart in one pass over it.
+TEST(GetDefinitions, OpeningBracketsWithoutAnEndAreTakenApartInOnePass) {
+    std::string flood;
+    for (int i = 0; i < 200000; ++i) flood += "[ ";
+    const std::vector<Expected> records = Parse("Dim x As " + flood + "Long", 0x124);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].variable, "x");
+    EXPECT_EQ(records[0].defined, "[");
+}
+
 TEST(GetDefinitions, ApiDeclarationKeepsItsText) {
     DefinitionList defs;
     std::int32_t m = 0x1112;

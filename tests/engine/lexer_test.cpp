@@ -107,6 +107,20 @@ TEST(Lexer, FindOutsideBracketsPassesOverBracketedNames) {
     for (const auto& c : cases) EXPECT_EQ(FindOutsideBrackets(c.text, c.what, c.from), c.at) << c.text;
 }
 
+// A line of "[" without a "]" (anyone may send such a file) is read in one pass: a "[" is not
+// searched again for its "]" from each "[" after it (that took hours for a line of a million).
+TEST(Lexer, OpeningBracketsWithoutAnEndAreReadInOnePass) {
+    const std::string text = "x = " + std::string(1 << 20, '[') + " y";
+    std::size_t tokens = 0;
+    Lexer lexer(text);
+    for (Token t; lexer.Next(t);) ++tokens;
+    EXPECT_EQ(tokens, (1u << 20) + 3);
+    EXPECT_EQ(FindOutsideBrackets(text, " y"), text.size() - 2);
+    // (A quote ends the search for the "]": the "[" before it are no brackets, "[b c]" is one.)
+    const std::string names = "[a] " + std::string(1 << 20, '[') + "\"[b c] d";
+    EXPECT_EQ(FindOutsideBrackets(names, " ", 4), names.size() - 2);
+}
+
 TEST(WordRuns, MaximalRunsOfWordCharacters) {
     std::vector<std::string> runs;
     const std::string_view text = "@x=ab1.c_d(\xe9)@";
