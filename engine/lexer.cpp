@@ -45,9 +45,10 @@ bool IsContinuationAt(std::string_view s, std::size_t i) {
 bool Lexer::Next(Token& token) {
     const std::string_view s = text_;
     const std::size_t n = s.size();
-    while (pos_ < n && IsBlankChar(s[pos_])) ++pos_;
-    if (pos_ >= n) return false;
-    const std::size_t start = pos_;
+    std::size_t start = pos_;
+    while (start < n && IsBlankChar(s[start])) ++start;
+    pos_ = start;
+    if (start >= n) return false;
     const char c = s[start];
     TokenKind kind = TokenKind::Operator;
     std::size_t end = start + 1;
@@ -72,10 +73,12 @@ bool Lexer::Next(Token& token) {
         if (end < n && s[end] == '=') ++end;  // ":=" names an argument
         else kind = TokenKind::Separator;
     } else if (c == '[' && start >= noBracketBefore_) {
-        // (A "[" with no "]" after it would be searched again from each "[" after it.)
-        if (const std::size_t j = BracketedEnd(s, start, &noBracketBefore_); j != start) {
+        std::size_t stop = 0;
+        if (const std::size_t j = BracketedEnd(s, start, &stop); j != start) {
             kind = TokenKind::Bracketed;
             end = j;
+        } else {
+            noBracketBefore_ = stop;  // no "[" before it needs the search again
         }
     } else if (IsDigitChar(c)) {
         kind = TokenKind::Number;
@@ -138,16 +141,6 @@ std::string_view BeforeComment(std::string_view statement) {
     for (Token t; lexer.Next(t);)
         if (t.kind == TokenKind::Comment) return platform::Trim(statement.substr(0, lexer.Offset(t)));
     return platform::Trim(statement);
-}
-
-std::size_t BracketedEnd(std::string_view s, std::size_t i, std::size_t* stop) {
-    // A bracketed name runs to the first "]"; a quote or an apostrophe before it means the "[" is
-    // no bracket.
-    if (i >= s.size() || s[i] != '[') return i;
-    std::size_t j = i + 1;
-    while (j < s.size() && s[j] != ']' && s[j] != '"' && s[j] != '\'') ++j;
-    if (stop) *stop = j;
-    return j < s.size() && s[j] == ']' ? j + 1 : i;
 }
 
 BracketedNames::BracketedNames(std::string_view text) : text_(text) {

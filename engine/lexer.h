@@ -163,7 +163,13 @@ bool IsContinuedLine(std::string_view line);
 // Where a bracketed name that starts at `i` (a "[") ends: one past its "]"; `i` when there is no
 // bracketed name there (a quote or an apostrophe before any "]", or the end). `stop`, when given,
 // receives where the search stopped: no "[" before it starts a bracketed name either.
-std::size_t BracketedEnd(std::string_view text, std::size_t i, std::size_t* stop = nullptr);
+inline std::size_t BracketedEnd(std::string_view text, std::size_t i, std::size_t* stop = nullptr) {
+    if (i >= text.size() || text[i] != '[') return i;
+    std::size_t j = i + 1;
+    while (j < text.size() && text[j] != ']' && text[j] != '"' && text[j] != '\'') ++j;
+    if (stop) *stop = j;
+    return j < text.size() && text[j] == ']' ? j + 1 : i;
+}
 
 // The bracketed names of a text (a bracketed name is one name, whatever it holds: "[Big Value]",
 // "[a = b]"), found in one pass, and the places of a text outside them.
