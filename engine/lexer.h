@@ -141,7 +141,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t noBracketBefore_ = 0;  // no "[" before this starts a bracketed name
     bool statementStart_ = true;       // at the start of the text, after ":" or after a line number
-    bool started_ = false;        // a token was read
+    bool started_ = false;             // a token was read
 };
 
 // The name part of a word: without the type character written after it.
