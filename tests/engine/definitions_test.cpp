@@ -67,19 +67,8 @@ TEST(GetDefinitions, StatementKinds) {
         {"Dim c As New Collection", 0x124, {{"c", "Collection", 0x124}}},
         {"Private m As Long", 0x124, {{"m", "Long", 0x124}}},
         {"Public g As String", 0x224, {{"g", "String", 0x224}}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Parse(c.statement, c.mask), c.records) << c.statement;
-}
-
-// A name in brackets is one name, whatever it holds (blanks, separators, "=", "As", type
-// characters): its record holds the whole name, and the type after it.
-TEST(GetDefinitions, BracketedNamesAreWhole) {
-    struct Case {
-        const char* statement;
-        std::int32_t mask;
-        std::vector<Expected> records;
-    };
-    const Case cases[] = {
+        // A name in brackets is one name, whatever it holds (blanks, separators, "=", "As", type
+        // characters): its record holds the whole name, and the type after it.
         {"Dim [Big Value] As Long", 0x124, {{"[Big Value]", "Long", 0x124}}},
         {"Dim [Plain] As Long", 0x124, {{"[Plain]", "Long", 0x124}}},
         {"Private [My Var] As Long, [Other As Var] As String", 0x124,
@@ -134,6 +123,14 @@ TEST(DefinitionSearchName, NamesAsTheyAreUsed) {
     EXPECT_EQ(DefinitionSearchName(d), "Pt");
 }
 
+// A scanned file's records: name, type text, line index and line-type mask.
+using Record = std::tuple<std::string, std::string, LineIndex, std::int32_t>;
+std::vector<Record> RecordsOf(const ScannedFile& f) {
+    std::vector<Record> records;
+    for (const auto& d : f.defs) records.emplace_back(d.Variable, d.Defined, d.LineNo, d.DefType);
+    return records;
+}
+
 TEST(TypeAndEnumBlocks, MembersValuesLinesAndScope) {
     ScannedFile f("a.bas", CrLf({
                                "Attribute VB_Name = \"a\"",  // 0
@@ -152,9 +149,8 @@ TEST(TypeAndEnumBlocks, MembersValuesLinesAndScope) {
                                "    E",                      // 13
                                "End Enum",                   // 14
                            }));
-    std::vector<std::tuple<std::string, std::string, LineIndex, std::int32_t>> got;
-    for (const auto& d : f.defs) got.emplace_back(d.Variable, d.Defined, d.LineNo, d.DefType);
-    const std::vector<std::tuple<std::string, std::string, LineIndex, std::int32_t>> expected = {
+    const std::vector<Record> got = RecordsOf(f);
+    const std::vector<Record> expected = {
         {"Colors.E", "8", 13, 0x10204},  {"Colors.D", "7", 12, 0x10204},   {"Colors.C", "&H11", 11, 0x10204},
         {"Colors.B", "&H10", 10, 0x10204}, {"Colors.A", "0", 9, 0x10204},  {"Colors", "Enum", 8, 0x10204},
         {"Pt.Name", "String", 6, 0x8104}, {"Pt.Y", "Long", 5, 0x8104},     {"Pt.X", "Long", 3, 0x8104},
@@ -190,9 +186,8 @@ TEST(TypeAndEnumBlocks, BracketedNamesInEveryDeclaration) {
                                "    Dim [loc al] As Long",                                                        // 18
                                "End Sub",                                                                         // 19
                            }));
-    std::vector<std::tuple<std::string, std::string, LineIndex, std::int32_t>> got;
-    for (const auto& d : f.defs) got.emplace_back(d.Variable, d.Defined, d.LineNo, d.DefType);
-    const std::vector<std::tuple<std::string, std::string, LineIndex, std::int32_t>> expected = {
+    const std::vector<Record> got = RecordsOf(f);
+    const std::vector<Record> expected = {
         {"[loc al]", "Long", 18, 0x124},
         {"", "", 16, 0x1112},
         {"[My Var]", "Long", 15, 0x124},

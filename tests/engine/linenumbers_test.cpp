@@ -344,6 +344,50 @@ TEST(LineNumbers, NumberingANumberedProjectAgainGivesTheSameBytes) {
     }
 }
 
+// A project of one module, modA, that holds `source`.
+void WriteOneModule(const ProjectFolder& f, const std::string& source) {
+    f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
+    f.Write("modA.bas", source);
+}
+
+// Numbers the module modA (`source`) of a one-module project at increment 10 with scope `scope`,
+// hands the numbered bytes and the closing message to `check`, and takes the numbers back three
+// ways: removal and undo must give back `source` byte for byte, and numbering again after a fresh
+// load (as a user renumbers another day) the same bytes and message.
+void NumberAndTakeBack(const std::string& source, int scope,
+                       const std::function<void(const std::string& numbered, const std::string& message)>& check) {
+    enum Back { Remove, Undo, NumberAgain };
+    for (Back back : {Remove, Undo, NumberAgain}) {
+        SCOPED_TRACE(back == Remove ? "removed" : back == Undo ? "undone" : "numbered twice");
+        ProjectFolder f;
+        WriteOneModule(f, source);
+        Session s(f, "App.vbp");
+        ASSERT_TRUE(s.loaded);
+        s.st.LineIncrement = 10;
+        s.st.ResequenceIndex = static_cast<std::int16_t>(scope);
+        rtnAddLineNumbers(s.st, s.host, s.host.Files());
+        const std::string numbered = f.Read("modA.bas"), message = s.host.LastBox();
+        check(numbered, message);
+        if (back == Remove) {
+            rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
+            EXPECT_EQ(f.Read("modA.bas"), source);
+        } else if (back == Undo) {
+            UndoLastChange(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
+            EXPECT_EQ(f.Read("modA.bas"), source);
+        } else {
+            Session again(f, "App.vbp");
+            ASSERT_TRUE(again.loaded);
+            again.st.LineIncrement = 10;
+            again.st.ResequenceIndex = static_cast<std::int16_t>(scope);
+            rtnAddLineNumbers(again.st, again.host, again.host.Files());
+            EXPECT_EQ(again.host.LastBox(), message);
+            EXPECT_EQ(f.Read("modA.bas"), numbered);
+        }
+    }
+}
+
 // A procedure that holds a line the author numbered: numbering leaves that number (and the author's
 // indentation) alone, and numbering then removal, numbering then undo, and numbering twice give
 // back the bytes exactly.
@@ -362,38 +406,17 @@ TEST(LineNumbers, ALineNumberedByTheAuthorSurvivesNumberingRemovalAndUndo) {
         {"a short number, with deep indentation", {"    If a Then", "10          b = 1", "            c = 2", "    End If"},
          "10          b = 1", "000020"},
     };
-    enum Back { Remove, Undo, NumberAgain };
-    for (const Row& row : rows)
-        for (Back back : {Remove, Undo, NumberAgain}) {
-            SCOPED_TRACE(std::string(row.name) + (back == Remove ? ", removed" : back == Undo ? ", undone" : ", twice"));
-            std::vector<std::string_view> lines = {"Attribute VB_Name = \"modA\"", "Sub A()"};
-            lines.insert(lines.end(), row.body.begin(), row.body.end());
-            lines.push_back("End Sub");
-            const std::string source = Join(lines);
-            ProjectFolder f;
-            f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
-            f.Write("modA.bas", source);
-            Session s(f, "App.vbp");
-            ASSERT_TRUE(s.loaded);
-            s.st.LineIncrement = 10;
-            rtnAddLineNumbers(s.st, s.host, s.host.Files());
-            ASSERT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
-            const std::string numbered = f.Read("modA.bas");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string_view> lines = {"Attribute VB_Name = \"modA\"", "Sub A()"};
+        lines.insert(lines.end(), row.body.begin(), row.body.end());
+        lines.push_back("End Sub");
+        NumberAndTakeBack(Join(lines), 0, [&](const std::string& numbered, const std::string& message) {
+            ASSERT_EQ(message, "Line Numbers Added / Renumbered");
             EXPECT_NE(numbered.find("\r\n       " + std::string(row.own) + "\r\n"), std::string::npos) << numbered;
             EXPECT_NE(numbered.find("\r\n" + std::string(row.first) + " "), std::string::npos) << numbered;
-            if (back == Remove) {
-                rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
-                EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
-                EXPECT_EQ(f.Read("modA.bas"), source);
-            } else if (back == Undo) {
-                UndoLastChange(s.st, s.host, s.host.Files());
-                EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
-                EXPECT_EQ(f.Read("modA.bas"), source);
-            } else {
-                rtnAddLineNumbers(s.st, s.host, s.host.Files());
-                EXPECT_EQ(f.Read("modA.bas"), numbered);
-            }
-        }
+        });
+    }
 }
 
 // What numbering must never do, for the project to compile: put a number between a Select Case
@@ -480,44 +503,19 @@ TEST(LineNumbers, NumbersKeepTheProjectCompilingAndRoundTrip) {
          {"000010 Select Case n", "           Case 1", "       #If A Then", "000020         y = 1", "       #Else",
           "000030         y = 2", "       #End If", "000040 End Select"}},
     };
-    enum Back { Remove, Undo, NumberAgain };
-    for (const Row& row : rows)
-        for (Back back : {Remove, Undo, NumberAgain}) {
-            SCOPED_TRACE(std::string(row.name) + (back == Remove ? ", removed" : back == Undo ? ", undone" : ", twice"));
-            const auto module = [](const std::vector<std::string_view>& body) {
-                std::vector<std::string_view> lines = {"Attribute VB_Name = \"modA\"", "Sub A()"};
-                lines.insert(lines.end(), body.begin(), body.end());
-                lines.push_back("End Sub");
-                return Join(lines);
-            };
-            const std::string source = module(row.body);
-            ProjectFolder f;
-            f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
-            f.Write("modA.bas", source);
-            Session s(f, "App.vbp");
-            ASSERT_TRUE(s.loaded);
-            s.st.LineIncrement = 10;
-            rtnAddLineNumbers(s.st, s.host, s.host.Files());
-            ASSERT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
-            const std::string numbered = f.Read("modA.bas");
+    const auto module = [](const std::vector<std::string_view>& body) {
+        std::vector<std::string_view> lines = {"Attribute VB_Name = \"modA\"", "Sub A()"};
+        lines.insert(lines.end(), body.begin(), body.end());
+        lines.push_back("End Sub");
+        return Join(lines);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NumberAndTakeBack(module(row.body), 0, [&](const std::string& numbered, const std::string& message) {
+            ASSERT_EQ(message, "Line Numbers Added / Renumbered");
             EXPECT_EQ(numbered, module(row.numbered));
-            if (back == Remove) {
-                rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
-                EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
-                EXPECT_EQ(f.Read("modA.bas"), source);
-            } else if (back == Undo) {
-                UndoLastChange(s.st, s.host, s.host.Files());
-                EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
-                EXPECT_EQ(f.Read("modA.bas"), source);
-            } else {
-                // Loaded afresh, as a user renumbers another day.
-                Session again(f, "App.vbp");
-                ASSERT_TRUE(again.loaded);
-                again.st.LineIncrement = 10;
-                rtnAddLineNumbers(again.st, again.host, again.host.Files());
-                EXPECT_EQ(f.Read("modA.bas"), numbered);
-            }
-        }
+        });
+    }
 }
 
 // The author's numbers are kept apart from ours within each procedure, by every scope and
@@ -692,54 +690,25 @@ TEST(LineNumbers, NoLineBecomesLongerThanTheEditorHolds) {
                "on a line";
     for (const std::string& p : leftProcs) message += "\r\nmodA.bas: " + p;
 
-    enum Back { Remove, Undo, NumberAgain };
-    for (Back back : {Remove, Undo, NumberAgain}) {
-        SCOPED_TRACE(back == Remove ? "removed" : back == Undo ? "undone" : "twice");
-        ProjectFolder f;
-        f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
-        f.Write("modA.bas", source);
-        Session s(f, "App.vbp");
-        ASSERT_TRUE(s.loaded);
-        s.st.LineIncrement = 10;
-        s.st.ResequenceIndex = 2;
-        rtnAddLineNumbers(s.st, s.host, s.host.Files());
-        EXPECT_EQ(s.host.LastBox(), message);
-        const std::string numbered = f.Read("modA.bas");
+    NumberAndTakeBack(source, 2, [&](const std::string& numbered, const std::string& shown) {
+        EXPECT_EQ(shown, message);
         const LineArray out = platform::SplitLines(numbered);
         ASSERT_EQ(out.lines.size(), lines.size());
-        if (back == Remove) {
-            for (const Procedure& p : procedures) {
-                SCOPED_TRACE(p.trace);
-                const bool left = p.left;
-                for (LineIndex j = p.first; j < p.end; ++j) {
-                    const std::string& before = lines[static_cast<std::size_t>(j)];
-                    const std::string& after = out.lines[static_cast<std::size_t>(j)];
-                    if (left || before.size() + 7 > 1023) {
-                        EXPECT_EQ(after, before) << "line " << j;
-                    } else {
-                        EXPECT_EQ(after.size(), before.size() + 7) << "line " << j;
-                        EXPECT_LE(after.size(), 1023u) << "line " << j;
-                    }
+        for (const Procedure& p : procedures) {
+            SCOPED_TRACE(p.trace);
+            for (LineIndex j = p.first; j < p.end; ++j) {
+                const std::string& before = lines[static_cast<std::size_t>(j)];
+                const std::string& after = out.lines[static_cast<std::size_t>(j)];
+                if (p.left || before.size() + 7 > 1023) {
+                    EXPECT_EQ(after, before) << "line " << j;
+                } else {
+                    EXPECT_EQ(after.size(), before.size() + 7) << "line " << j;
+                    EXPECT_LE(after.size(), 1023u) << "line " << j;
                 }
-                EXPECT_EQ(out.lines[static_cast<std::size_t>(p.first)].substr(0, 7), left ? "    a =" : "000010 ");
             }
-            rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
-            EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
-        } else if (back == Undo) {
-            UndoLastChange(s.st, s.host, s.host.Files());
-            EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
-        } else {
-            Session again(f, "App.vbp");
-            ASSERT_TRUE(again.loaded);
-            again.st.LineIncrement = 10;
-            again.st.ResequenceIndex = 2;
-            rtnAddLineNumbers(again.st, again.host, again.host.Files());
-            EXPECT_EQ(again.host.LastBox(), message);
-            EXPECT_EQ(f.Read("modA.bas"), numbered);
-            continue;
+            EXPECT_EQ(out.lines[static_cast<std::size_t>(p.first)].substr(0, 7), p.left ? "    a =" : "000010 ");
         }
-        EXPECT_EQ(f.Read("modA.bas"), source);
-    }
+    });
 }
 
 // A file numbered before the limit was kept holds lines longer than the editor holds: numbering it
@@ -752,8 +721,7 @@ TEST(LineNumbers, RenumberingMendsALinePushedPastTheLimitBefore) {
     for (bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "removed" : "renumbered");
         ProjectFolder f;
-        f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
-        f.Write("modA.bas", source);
+        WriteOneModule(f, source);
         Session s(f, "App.vbp");
         ASSERT_TRUE(s.loaded);
         s.st.LineIncrement = 10;
