@@ -108,9 +108,22 @@ struct LongLines {
     std::vector<std::pair<std::string, LineIndex>> procedures;
 };
 
-bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
-               const std::unordered_set<LineIndex>* declarations);
-std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
+// Where the body of each procedure of a list starts (after its header and the Attribute lines or
+// alternative headers that belong to it), by the procedure's index; -1 for a record that does not
+// fit the lines. Found once for both the removal of old prefixes and the new ones.
+std::vector<LineIndex> BodyStarts(const ProcedureList& procedures, platform::LineView lines) {
+    std::vector<LineIndex> starts(procedures.size(), -1);
+    for (std::size_t r = 0; r < procedures.size(); ++r) {
+        const clsProcedures& p = procedures[r];
+        if (Fits(p, lines.size())) starts[r] = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd) + 1;
+    }
+    return starts;
+}
+
+bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, const std::vector<LineIndex>& starts,
+               LineEdits& edits, const std::unordered_set<LineIndex>* declarations);
+std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines,
+                         const std::vector<LineIndex>& starts, LineEdits& edits,
                          const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
                          std::int64_t increment, int scope, LongLines* longLines = nullptr);
 
@@ -172,11 +185,12 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
             if (outcome == ReadOutcome::Missing) cs.Problem(file.fFilename, "no longer exists; left out");
             if (outcome != ReadOutcome::Read) continue;
             p.edits.assign(p.read.lines.size(), LineEdit{});
-            found = PlanStrip(*procs, p.read.lines, p.edits, declarations.For(file)) || found;
+            const std::vector<LineIndex> starts = BodyStarts(*procs, p.read.lines);
+            found = PlanStrip(*procs, p.read.lines, starts, p.edits, declarations.For(file)) || found;
             if (!remove) {
                 LongLines longLines;
-                highest = std::max(highest, PlanNumbers(*procs, p.read.lines, p.edits, declarations.For(file), counter,
-                                                        increment, scope, &longLines));
+                highest = std::max(highest, PlanNumbers(*procs, p.read.lines, starts, p.edits, declarations.For(file),
+                                                        counter, increment, scope, &longLines));
                 ReportLongLines(notes, file, longLines);
             }
             planned.push_back(std::move(p));
@@ -343,16 +357,25 @@ struct HeadBranches {
 template <typename At>
 std::vector<char> LinesToNumber(At body, std::size_t count, LineIndex begin,
                                 const std::unordered_set<LineIndex>* declarations,
-                                std::vector<std::int64_t>* taken = nullptr) {
+                                std::vector<std::int64_t>* taken = nullptr, std::vector<char>* tooLong = nullptr) {
     std::vector<char> number(count, 0);
+    if (tooLong) tooLong->assign(count, 0);
+    const auto measure = [&](std::size_t k, std::string_view line) {
+        if (tooLong && TooLongForPrefix(line)) (*tooLong)[k] = 1;
+    };
     bool head = false;  // between a Select Case and its first Case: nothing there may carry a number
     HeadBranches branches;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t first = k;
         const std::string_view line = body(first);
+        measure(first, line);
         // The lines that continue a statement carry no number, whatever the statement.
         if (k + 1 < count && IsContinuedLine(line))
-            for (++k; k + 1 < count && IsContinuedLine(body(k));) ++k;
+            for (++k;; ++k) {
+                const std::string_view next = body(k);
+                measure(k, next);
+                if (k + 1 >= count || !IsContinuedLine(next)) break;
+            }
         const std::string_view t = platform::TrimWhite(line);
         if (taken && !t.empty() && IsDigit(t.front()))
             if (const std::int64_t own = AuthorsNumber(t); own >= 0) taken->push_back(own);
@@ -369,8 +392,7 @@ std::vector<char> LinesToNumber(At body, std::size_t count, LineIndex begin,
             number[first] = !head && !(declarations && declarations->count(begin + static_cast<LineIndex>(first))) &&
                             !t.empty() && t.front() != '\'' && t.back() != ':' && !IsDigit(t.front()) &&
                             !StartsWithLabel(t) && t != "_";
-        else if (branches.depth > 1 && open)
-            continue;
+        else if (branches.depth > 1 && open) continue;
         if (open || MayOpenHead(body, first, k, line, t)) FollowSelectHeads(body, first, k, open);
     }
     return number;
@@ -429,13 +451,13 @@ bool CarriesOurNumbers(platform::LineView lines, LineIndex begin, LineIndex end,
 
 // The prefixes of earlier numbering to take off, from the procedures that carry them
 // (CarriesOurNumbers); a procedure that does not holds nothing of ours. True when there is any.
-bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
-               const std::unordered_set<LineIndex>* declarations) {
+bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, const std::vector<LineIndex>& starts,
+               LineEdits& edits, const std::unordered_set<LineIndex>* declarations) {
     bool removed = false;
-    for (const clsProcedures& p : procedures) {
-        if (!Fits(p, lines.size())) continue;
-        const LineIndex begin = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd) + 1;
-        const LineIndex end = p.pFuncLineEnd;
+    for (std::size_t r = 0; r < procedures.size(); ++r) {
+        const LineIndex begin = starts[r];
+        if (begin < 0) continue;
+        const LineIndex end = procedures[r].pFuncLineEnd;
         if (!CarriesOurNumbers(lines, begin, end, declarations)) continue;
         for (LineIndex j = begin; j < end; ++j) {
             const std::string_view line = lines[static_cast<std::size_t>(j)];
@@ -450,36 +472,37 @@ bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, LineEd
 
 // The new prefixes, on the lines as they are once the old prefixes are off. Returns the highest
 // number given.
-std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
+std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines,
+                         const std::vector<LineIndex>& starts, LineEdits& edits,
                          const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
                          std::int64_t increment, int scope, LongLines* longLines) {
     if (scope == 1) counter = increment;
     std::int64_t highest = 0;
     for (std::size_t r = procedures.size(); r-- > 0;) {
         const clsProcedures& p = procedures[r];
-        if (!Fits(p, lines.size())) continue;
+        const LineIndex begin = starts[r];
+        if (begin < 0) continue;
         if (scope == 2) counter = increment;
-        const LineIndex begin = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd) + 1;
         const auto count = static_cast<std::size_t>(p.pFuncLineEnd - begin);
         const auto stripped = [&](std::size_t k) {
             const std::size_t j = static_cast<std::size_t>(begin) + k;
             return lines[j].substr(edits[j].strip);
         };
         std::vector<std::int64_t> taken;
-        const std::vector<char> number = LinesToNumber(stripped, count, begin, declarations, &taken);
         // A line that a prefix would make too long for the editor keeps none (no number, no blanks).
-        std::vector<char> tooLong(count, 0);
+        std::vector<char> tooLong;
+        const std::vector<char> number = LinesToNumber(stripped, count, begin, declarations, &taken, &tooLong);
         bool anyTooLong = false, numbered = false;
         LineIndex likePrefix = -1;  // a line too long for a prefix that begins as one does
         for (std::size_t k = 0; k < count; ++k) {
-            const std::string_view line = stripped(k);
-            if (TooLongForPrefix(line)) {
-                tooLong[k] = anyTooLong = true;
-                if (likePrefix < 0 && (HasNumberPrefix(line) || HasBlankPrefix(line)))
-                    likePrefix = begin + static_cast<LineIndex>(k);
-            } else {
+            if (!tooLong[k]) {
                 numbered = numbered || number[k];
+                continue;
             }
+            anyTooLong = true;
+            const std::string_view line = stripped(k);
+            if (likePrefix < 0 && (HasNumberPrefix(line) || HasBlankPrefix(line)))
+                likePrefix = begin + static_cast<LineIndex>(k);
         }
         // A body with no line to number (comments, blanks, declarations only) stays as it is: its
         // blanks could not be told from the author's when the numbers are removed. So does one with
@@ -521,7 +544,7 @@ std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lin
 bool StripLineNumbers(const ProcedureList& procedures, LineArray& text,
                       const std::unordered_set<LineIndex>* declarations) {
     LineEdits edits(text.lines.size());
-    const bool removed = PlanStrip(procedures, text, edits, declarations);
+    const bool removed = PlanStrip(procedures, text, BodyStarts(procedures, text), edits, declarations);
     Apply(text, edits);
     return removed;
 }
@@ -530,8 +553,9 @@ std::int64_t AddLineNumbersToFile(const ProcedureList& procedures, LineArray& te
                                   const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
                                   std::int64_t increment, int scope) {
     LineEdits edits(text.lines.size());
-    PlanStrip(procedures, text, edits, declarations);
-    const std::int64_t highest = PlanNumbers(procedures, text, edits, declarations, counter, increment, scope);
+    const std::vector<LineIndex> starts = BodyStarts(procedures, text);
+    PlanStrip(procedures, text, starts, edits, declarations);
+    const std::int64_t highest = PlanNumbers(procedures, text, starts, edits, declarations, counter, increment, scope);
     Apply(text, edits);
     return highest;
 }
