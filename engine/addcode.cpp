@@ -43,6 +43,34 @@ platform::LineEnd EndingBefore(const platform::TextLines& lines, std::size_t nex
     return platform::LineEnd::CrLf;
 }
 
+// The lines of a snippet text as far as their length goes (lines end at CR LF, LF or CR): the
+// longest line without a "~", and the lines with one, whose length depends on the procedure that
+// "~Procedure~" and "~Sub~" are filled with.
+struct SnippetLines {
+    std::size_t longestPlain = 0;
+    std::vector<std::string_view> withPlaceholders;
+
+    explicit SnippetLines(std::string_view text) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+            const std::string_view line = text.substr(start, i - start);
+            if (line.find('~') != std::string_view::npos) withPlaceholders.push_back(line);
+            else longestPlain = std::max(longestPlain, line.size());
+            start = i + 1;
+        }
+    }
+    // The longest line once filled for a procedure.
+    std::size_t Longest(const std::string& name, const std::string& kindWord) const {
+        std::size_t longest = longestPlain;
+        for (std::string_view line : withPlaceholders)
+            longest = std::max(
+                longest,
+                platform::IReplaceAll(platform::IReplaceAll(line, "~Procedure~", name), "~Sub~", kindWord).size());
+        return longest;
+    }
+};
+
 bool GetCodeText(const ToolState& state, FileOps& files, const std::vector<std::string>& names, const char* kind,
                  std::string& text, std::string& why) {
     text.clear();
@@ -189,6 +217,7 @@ void AddCodeToFile(ChangeSet& cs, const clsFileInfo& file, const ProcedureList& 
     const platform::TextLines& lines = read.lines;
     const auto n = static_cast<LineIndex>(lines.size());
     const Tree& tree = cs.state.treProject;
+    const SnippetLines preLines(PreText), postLines(PostText);
 
     std::string out;
     out.reserve(lines.bytes().size() + Procedures.size() * (PreText.size() + PostText.size() + 64));
@@ -215,11 +244,21 @@ void AddCodeToFile(ChangeSet& cs, const clsFileInfo& file, const ProcedureList& 
                 cs.Problem(file.fFilename, "its procedure records do not fit the file; left as it is (reload first)");
                 return;
             }
-            const LineIndex headerEnd = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd);
-            copyUpTo(headerEnd + 1);
-            insert(PreText, p.pName, kindWord);
-            copyUpTo(p.pFuncLineEnd);
-            insert(PostText, p.pName, kindWord);
+            // No inserted line may be longer than the VB6 editor holds: a procedure whose filled
+            // snippets would give one gets neither of them (its begin and end stay paired).
+            const std::size_t longest =
+                std::max(preLines.Longest(p.pName, kindWord), postLines.Longest(p.pName, kindWord));
+            if (longest > kLongestVbLine) {
+                cs.Problem(file.fFilename, p.pName + " got no code: a line of its snippets would be " +
+                                               std::to_string(longest) + " characters long, longer than the " +
+                                               kLongestVbLineText + " characters that Visual Basic 6 holds on a line");
+            } else {
+                const LineIndex headerEnd = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd);
+                copyUpTo(headerEnd + 1);
+                insert(PreText, p.pName, kindWord);
+                copyUpTo(p.pFuncLineEnd);
+                insert(PostText, p.pName, kindWord);
+            }
         }
         cs.pacer.Point();
         if (host.CancelRequested()) return;

@@ -50,8 +50,9 @@ void cmdAddCode_Click(ToolState& state, Host& host, FileOps& files, RewriteStats
 
 // One file: its pending copy with the pre text after the header of each checked procedure and the
 // post text before its End line (kind placeholders already filled; "~Procedure~" and "~Sub~" are
-// filled here). Nothing is written for a file missing at the load, without procedures, changed since
-// the load (reported), or when the run is cancelled meanwhile.
+// filled here). A procedure whose filled texts would hold a line longer than the VB6 editor holds
+// (kLongestVbLine) gets neither, and is reported. Nothing is written for a file missing at the load,
+// without procedures, changed since the load (reported), or when the run is cancelled meanwhile.
 void AddCodeToFile(ChangeSet& changes, const clsFileInfo& file, const ProcedureList& Procedures,
                    const std::string& PreText, const std::string& PostText);
 

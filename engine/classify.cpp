@@ -138,8 +138,10 @@ bool MayHoldKeyword(std::string_view code) {
 bool IsScopeVariableDeclaration(std::string_view code) {
     Lexer lexer(code);
     Token scope, word;
-    if (!lexer.Next(scope) || !lexer.Next(word) || word.kind != TokenKind::Word) return false;
+    if (!lexer.Next(scope) || !lexer.Next(word)) return false;
     if (scope.text != "Private" && scope.text != "Public" && scope.text != "Global") return false;
+    if (word.kind == TokenKind::Bracketed) return true;  // "Private [Big Value] As Long"
+    if (word.kind != TokenKind::Word) return false;
     static constexpr std::array<std::string_view, 6> kNotVariables = {"Type",       "Enum",   "Event",
                                                                       "Implements", "Friend", "Static"};
     for (auto w : kNotVariables)

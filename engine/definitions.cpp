@@ -91,10 +91,36 @@ bool StartsWithWord(std::string_view s, std::string_view word) {
     return platform::StartsWith(s, word) && (s.size() == word.size() || s[word.size()] == ' ');
 }
 
-// Splits `text` at `separator`, as Visual Basic's Split does (empty pieces kept).
+// Splits `text` at `separator`, as Visual Basic's Split does (empty pieces kept), but never inside
+// a bracketed name: "[Big Value] = 1" is a name and a value.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
-    const std::vector<std::string_view> pieces = platform::Split(text, separator);
-    return std::vector<std::string>(pieces.begin(), pieces.end());
+    if (text.find('[') == std::string_view::npos) {  // most texts
+        const std::vector<std::string_view> pieces = platform::Split(text, separator);
+        return std::vector<std::string>(pieces.begin(), pieces.end());
+    }
+    const BracketedNames names(text);
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t at; (at = names.Find(separator, start)) != std::string_view::npos; start = at + separator.size())
+        pieces.emplace_back(text.substr(start, at - start));
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+bool HoldsOutsideBrackets(std::string_view text, std::string_view what) {
+    return FindOutsideBrackets(text, what) != std::string_view::npos;
+}
+
+// Every `what` outside bracketed names replaced by `with`.
+std::string ReplaceOutsideBrackets(std::string_view text, std::string_view what, std::string_view with) {
+    if (text.find('[') == std::string_view::npos) return platform::ReplaceAll(text, what, with);  // most texts
+    const BracketedNames names(text);
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = names.Find(what, start)) != std::string_view::npos; start = at + what.size())
+        (out += text.substr(start, at - start)) += with;
+    out += text.substr(start);
+    return out;
 }
 
 }  // namespace
@@ -115,11 +141,12 @@ void AddDefinition(DefinitionList& defs, const clsFileInfo& file, const std::vec
     if (m & (mask::kEndEnum | mask::kEndType | mask::kDeclare)) return;
     if (!d.Defined.empty()) return;
 
-    // No type written: the type-declaration character of the name, then a type name in the name.
+    // No type written: the type-declaration character of the name (not a character inside a
+    // bracketed name), then a type name in the name.
     static constexpr std::array<std::pair<char, const char*>, 3> kSuffixes = {
         {{'%', "Integer"}, {'&', "Long"}, {'$', "String"}}};
     for (const auto& [c, type] : kSuffixes) {
-        const std::size_t at = d.Variable.find(c);
+        const std::size_t at = FindOutsideBrackets(d.Variable, std::string_view(&c, 1));
         if (at == std::string::npos) continue;
         d.Defined = type;
         d.Variable.erase(at, 1);
@@ -197,8 +224,8 @@ void DeclarationItems(DefinitionList& defs, const clsFileInfo& file, LineIndex l
                 changed = true;
             }
         for (auto kw : kInner)
-            if (item.find(kw) != std::string::npos) {
-                item = platform::ReplaceAll(item, kw, " ");
+            if (HoldsOutsideBrackets(item, kw)) {
+                item = ReplaceOutsideBrackets(item, kw, " ");
                 changed = true;
             }
         item = std::string(Trim(item));
@@ -206,12 +233,12 @@ void DeclarationItems(DefinitionList& defs, const clsFileInfo& file, LineIndex l
         std::vector<std::string> parts{item};
         if (changed || (m & mask::kConst) || (m & mask::kEndType)) {
             if (m & mask::kConst) {
-                const std::size_t eq = item.find(" = ");
+                const std::size_t eq = FindOutsideBrackets(item, " = ");
                 if (eq == std::string::npos || eq < 1) continue;  // a name must stand before " = "
                 parts = SplitText(item, " = ");
                 parts[0] = "Const " + parts[0];
             }
-            if ((m & (mask::kDim | mask::kEndType)) && item.find('(') != std::string::npos) {
+            if ((m & (mask::kDim | mask::kEndType)) && HoldsOutsideBrackets(item, "(")) {
                 std::vector<std::string> split = SplitText(parts[0], ") ");
                 if (split.size() > 1) {
                     split[0] += ")";
@@ -239,10 +266,10 @@ void GetTypeEnumDefinitions(DefinitionList& defs, const clsFileInfo& file, LineI
     std::string headerText;
     for (LineIndex k = endLine - 1; k >= 0; --k) {
         std::string t(lines[static_cast<std::size_t>(k)]);
-        for (auto kw : {"Public ", "Private ", "Global "}) t = platform::ReplaceAll(t, kw, "");
+        for (auto kw : {"Public ", "Private ", "Global "}) t = ReplaceOutsideBrackets(t, kw, "");
         t = std::string(WithoutLineLabel(BeforeComment(t)));  // a number in front is no part of it
-        if ((platform::StartsWith(t, "Type ") && t.find(" As ") == std::string::npos) ||
-            (platform::StartsWith(t, "Enum ") && t.find(" = ") == std::string::npos)) {
+        if ((platform::StartsWith(t, "Type ") && !HoldsOutsideBrackets(t, " As ")) ||
+            (platform::StartsWith(t, "Enum ") && !HoldsOutsideBrackets(t, " = "))) {
             header = k;
             headerText = t;
             break;

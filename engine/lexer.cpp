@@ -45,9 +45,10 @@ bool IsContinuationAt(std::string_view s, std::size_t i) {
 bool Lexer::Next(Token& token) {
     const std::string_view s = text_;
     const std::size_t n = s.size();
-    while (pos_ < n && IsBlankChar(s[pos_])) ++pos_;
-    if (pos_ >= n) return false;
-    const std::size_t start = pos_;
+    std::size_t start = pos_;
+    while (start < n && IsBlankChar(s[start])) ++start;
+    pos_ = start;
+    if (start >= n) return false;
     const char c = s[start];
     TokenKind kind = TokenKind::Operator;
     std::size_t end = start + 1;
@@ -71,14 +72,13 @@ bool Lexer::Next(Token& token) {
     } else if (c == ':') {
         if (end < n && s[end] == '=') ++end;  // ":=" names an argument
         else kind = TokenKind::Separator;
-    } else if (c == '[') {
-        // A bracketed name runs to the first "]"; a quote or an apostrophe before it means the
-        // "[" is no bracket.
-        std::size_t j = start + 1;
-        while (j < n && s[j] != ']' && s[j] != '"' && s[j] != '\'') ++j;
-        if (j < n && s[j] == ']') {
+    } else if (c == '[' && start >= noBracketBefore_) {
+        std::size_t stop = 0;
+        if (const std::size_t j = BracketedEnd(s, start, &stop); j != start) {
             kind = TokenKind::Bracketed;
-            end = j + 1;
+            end = j;
+        } else {
+            noBracketBefore_ = stop;  // no "[" before it needs the search again
         }
     } else if (IsDigitChar(c)) {
         kind = TokenKind::Number;
@@ -141,6 +141,31 @@ std::string_view BeforeComment(std::string_view statement) {
     for (Token t; lexer.Next(t);)
         if (t.kind == TokenKind::Comment) return platform::Trim(statement.substr(0, lexer.Offset(t)));
     return platform::Trim(statement);
+}
+
+BracketedNames::BracketedNames(std::string_view text) : text_(text) {
+    std::size_t noBracketBefore = 0;
+    for (std::size_t b = text.find('['); b != std::string_view::npos;) {
+        const std::size_t end = b < noBracketBefore ? b : BracketedEnd(text, b, &noBracketBefore);
+        if (end != b) names_.emplace_back(b, end);
+        b = text.find('[', end != b ? end : b + 1);
+    }
+}
+
+std::size_t BracketedNames::Find(std::string_view what, std::size_t from) const {
+    auto name = names_.begin();  // the first name that does not end before the place
+    for (std::size_t at = text_.find(what, from); at != std::string_view::npos;) {
+        while (name != names_.end() && name->second <= at) ++name;
+        // A name that holds any of the place hides it: the search goes on after the name.
+        if (name == names_.end() || name->first >= at + what.size()) return at;
+        at = text_.find(what, name->second);
+    }
+    return std::string_view::npos;
+}
+
+std::size_t FindOutsideBrackets(std::string_view text, std::string_view what, std::size_t from) {
+    if (text.find('[', from) == std::string_view::npos) return text.find(what, from);  // most texts
+    return BracketedNames(text).Find(what, from);
 }
 
 bool IsContinuedLine(std::string_view line) {

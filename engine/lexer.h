@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -138,8 +139,9 @@ private:
     std::string_view text_;
     Options options_{};
     std::size_t pos_ = 0;
-    bool statementStart_ = true;  // at the start of the text, after ":" or after a line number
-    bool started_ = false;        // a token was read
+    std::size_t noBracketBefore_ = 0;  // no "[" before this starts a bracketed name
+    bool statementStart_ = true;       // at the start of the text, after ":" or after a line number
+    bool started_ = false;             // a token was read
 };
 
 // The name part of a word: without the type character written after it.
@@ -157,5 +159,32 @@ std::string_view BeforeComment(std::string_view statement);
 
 // The physical line is continued on the next one: its trimmed text ends with " _".
 bool IsContinuedLine(std::string_view line);
+
+// Where a bracketed name that starts at `i` (a "[") ends: one past its "]"; `i` when there is no
+// bracketed name there (a quote or an apostrophe before any "]", or the end). `stop`, when given,
+// receives where the search stopped: no "[" before it starts a bracketed name either.
+inline std::size_t BracketedEnd(std::string_view text, std::size_t i, std::size_t* stop = nullptr) {
+    if (i >= text.size() || text[i] != '[') return i;
+    std::size_t j = i + 1;
+    while (j < text.size() && text[j] != ']' && text[j] != '"' && text[j] != '\'') ++j;
+    if (stop) *stop = j;
+    return j < text.size() && text[j] == ']' ? j + 1 : i;
+}
+
+// The bracketed names of a text (a bracketed name is one name, whatever it holds: "[Big Value]",
+// "[a = b]"), found in one pass, and the places of a text outside them.
+class BracketedNames {
+public:
+    explicit BracketedNames(std::string_view text);
+    // The first place from `from` on where `what` stands outside bracketed names, or npos.
+    std::size_t Find(std::string_view what, std::size_t from = 0) const;
+
+private:
+    std::string_view text_;
+    std::vector<std::pair<std::size_t, std::size_t>> names_;  // [begin, end) of each, in order
+};
+
+// BracketedNames(text).Find(what, from), for one search.
+std::size_t FindOutsideBrackets(std::string_view text, std::string_view what, std::size_t from = 0);
 
 }  // namespace engine

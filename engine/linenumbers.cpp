@@ -97,11 +97,53 @@ std::string Rewritten(const platform::TextLines& text, const LineEdits& edits) {
     return out;
 }
 
-bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
-               const std::unordered_set<LineIndex>* declarations);
-std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
+// A line that the prefix would make longer than the editor holds: it keeps no prefix.
+bool TooLongForPrefix(std::string_view line) { return line.size() + kPrefix > kLongestVbLine; }
+
+// What numbering left as it was for the length of a line.
+struct LongLines {
+    std::vector<LineIndex> lines;  // no prefix: with one they would be too long
+    // Procedures left without numbers, with the line that made it so: a line too long to take a
+    // prefix that begins as a prefix does (removal could not tell it from one of ours).
+    std::vector<std::pair<std::string, LineIndex>> procedures;
+};
+
+// Where the body of each procedure of a list starts (after its header and the Attribute lines or
+// alternative headers that belong to it), by the procedure's index; -1 for a record that does not
+// fit the lines. Found once for both the removal of old prefixes and the new ones.
+std::vector<LineIndex> BodyStarts(const ProcedureList& procedures, platform::LineView lines) {
+    std::vector<LineIndex> starts(procedures.size(), -1);
+    for (std::size_t r = 0; r < procedures.size(); ++r) {
+        const clsProcedures& p = procedures[r];
+        if (Fits(p, lines.size())) starts[r] = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd) + 1;
+    }
+    return starts;
+}
+
+bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, const std::vector<LineIndex>& starts,
+               LineEdits& edits, const std::unordered_set<LineIndex>* declarations);
+std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines,
+                         const std::vector<LineIndex>& starts, LineEdits& edits,
                          const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
-                         std::int64_t increment, int scope);
+                         std::int64_t increment, int scope, LongLines* longLines = nullptr);
+
+// The closing message's lines for the long lines of one file (shown line numbers, counted from the
+// first code line). They tell what was left as it was, and do not say that the run failed.
+void ReportLongLines(std::vector<std::string>& notes, const clsFileInfo& file, const LongLines& found) {
+    const auto shown = [&](LineIndex i) { return std::to_string(static_cast<std::int64_t>(i) - file.fOffset + 1); };
+    if (!found.lines.empty()) {
+        std::string list;
+        for (LineIndex i : found.lines) list += (list.empty() ? "" : ", ") + shown(i);
+        notes.push_back(file.fFilename + ": " + (found.lines.size() == 1 ? "line " : "lines ") + list +
+                        (found.lines.size() == 1 ? " has" : " have") +
+                        " no line number: with one it would be longer than the " + kLongestVbLineText +
+                        " characters that Visual Basic 6 holds on a line");
+    }
+    for (const auto& [name, line] : found.procedures)
+        notes.push_back(file.fFilename + ": " + name + " was left without line numbers: its line " + shown(line) +
+                        " is too long to take one, and it begins as a numbered line does (seven "
+                        "blanks, or six digits and a blank), which removing the numbers would take off");
+}
 
 void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* stats, bool remove) {
     const HeldLogs held(host);
@@ -131,6 +173,8 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
     };
     std::vector<Planned> planned;
     std::int64_t counter = increment, highest = 0;
+    bool found = false;              // numbers of ours to take off
+    std::vector<std::string> notes;  // lines left as they were for their length
     for (FileKind kind : kAllKinds) {
         const DeclarationLines declarations(state.model.Definitions(kind));
         for (const clsFileInfo& file : state.model.Files(kind)) {
@@ -141,12 +185,25 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
             if (outcome == ReadOutcome::Missing) cs.Problem(file.fFilename, "no longer exists; left out");
             if (outcome != ReadOutcome::Read) continue;
             p.edits.assign(p.read.lines.size(), LineEdit{});
-            PlanStrip(*procs, p.read.lines, p.edits, declarations.For(file));
-            if (!remove)
-                highest = std::max(highest, PlanNumbers(*procs, p.read.lines, p.edits, declarations.For(file), counter,
-                                                        increment, scope));
+            const std::vector<LineIndex> starts = BodyStarts(*procs, p.read.lines);
+            found = PlanStrip(*procs, p.read.lines, starts, p.edits, declarations.For(file)) || found;
+            if (!remove) {
+                LongLines longLines;
+                highest = std::max(highest, PlanNumbers(*procs, p.read.lines, starts, p.edits, declarations.For(file),
+                                                        counter, increment, scope, &longLines));
+                ReportLongLines(notes, file, longLines);
+            }
             planned.push_back(std::move(p));
         }
+    }
+    if (remove && !found) {
+        // Nothing to take off: no pending copy, no commit, no backup, nothing new to undo.
+        cs.stats.rewriteSeconds += host.Seconds() - t0;
+        if (stats) *stats = cs.stats;
+        host.HourGlassOff();
+        host.MyMsgBox(OutcomeMessage("No line numbers were found; nothing was changed", cs.problems), msgbox::kOKOnly,
+                      "", align::kCenter);
+        return;
     }
     if (highest > kHighestLineNumber) {
         cs.stats.rewriteSeconds += host.Seconds() - t0;
@@ -174,8 +231,10 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
     state.UndoAvailable = ChangeCanBeUndone(state, files);
     if (stats) *stats = cs.stats;
     host.HourGlassOff();
-    host.MyMsgBox(OutcomeMessage(OutcomeFirstLine(cs, remove ? "Line Numbers Removed" : "Line Numbers Added / Renumbered"),
-                                 cs.problems),
+    std::vector<std::string> lines = cs.problems;
+    lines.insert(lines.end(), notes.begin(), notes.end());
+    host.MyMsgBox(OutcomeMessage(
+                      OutcomeFirstLine(cs, remove ? "Line Numbers Removed" : "Line Numbers Added / Renumbered"), lines),
                   msgbox::kOKOnly, "", align::kCenter);
 }
 
@@ -269,26 +328,72 @@ std::int64_t AuthorsNumber(std::string_view t) {
 // Which lines of a body without prefixes get a number: `body` holds the `count` lines that start
 // at line index `begin`. `taken`, when given, receives the numbers the author wrote in front of
 // statements of the body (ours must not repeat them).
+// The "#If" blocks that stand in the head of a Select Case: which "Case" ends the head depends on
+// the branch that compiles, so nothing from the "#If" to the "#End If" that closes it carries a
+// number (not the branches' first Cases either), and the head goes on after the "#End If" unless
+// every branch ended it (an "#Else" among them: without one, no branch may compile).
+struct HeadBranches {
+    int depth = 0;            // "#If" blocks open since the first one in the head; 0: none
+    bool branchOpen = false;  // the head is still open in the branch being read
+    bool anyOpen = false;     // a branch read before this one left it open
+    bool hasElse = false;
+
+    // A directive line; `head`: whether a head is open, updated at the closing "#End If".
+    void Read(Directive d, bool& head) {
+        if (depth == 0) {
+            if (d == Directive::If && head) *this = HeadBranches{1, true, false, false};
+        } else if (d == Directive::If) {
+            ++depth;
+        } else if (depth == 1 && (d == Directive::ElseIf || d == Directive::Else)) {
+            anyOpen = anyOpen || branchOpen;
+            branchOpen = true;
+            hasElse = hasElse || d == Directive::Else;
+        } else if (d == Directive::EndIf && --depth == 0) {
+            head = anyOpen || branchOpen || !hasElse;
+        }
+    }
+};
+
 template <typename At>
 std::vector<char> LinesToNumber(At body, std::size_t count, LineIndex begin,
                                 const std::unordered_set<LineIndex>* declarations,
-                                std::vector<std::int64_t>* taken = nullptr) {
+                                std::vector<std::int64_t>* taken = nullptr, std::vector<char>* tooLong = nullptr) {
     std::vector<char> number(count, 0);
+    if (tooLong) tooLong->assign(count, 0);
+    const auto measure = [&](std::size_t k, std::string_view line) {
+        if (tooLong && TooLongForPrefix(line)) (*tooLong)[k] = 1;
+    };
     bool head = false;  // between a Select Case and its first Case: nothing there may carry a number
+    HeadBranches branches;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t first = k;
         const std::string_view line = body(first);
+        measure(first, line);
         // The lines that continue a statement carry no number, whatever the statement.
         if (k + 1 < count && IsContinuedLine(line))
-            for (++k; k + 1 < count && IsContinuedLine(body(k));) ++k;
+            for (++k;; ++k) {
+                const std::string_view next = body(k);
+                measure(k, next);
+                if (k + 1 >= count || !IsContinuedLine(next)) break;
+            }
         const std::string_view t = platform::TrimWhite(line);
         if (taken && !t.empty() && IsDigit(t.front()))
             if (const std::int64_t own = AuthorsNumber(t); own >= 0) taken->push_back(own);
-        // A line of a lone "_" would become a continued line behind a number (" _" at its end).
-        number[first] = !head && !(declarations && declarations->count(begin + static_cast<LineIndex>(first))) &&
-                        !t.empty() && t.front() != '\'' && t.front() != '#' && t.back() != ':' && !IsDigit(t.front()) &&
-                        !StartsWithLabel(t) && t != "_";
-        if (head || MayOpenHead(body, first, k, line, t)) FollowSelectHeads(body, first, k, head);
+        if (!t.empty() && t.front() == '#') {
+            branches.Read(DirectiveOf(t), head);
+            continue;
+        }
+        // Inside "#If" branches in a head no line carries a number; a branch's own Case ends the
+        // head in that branch, a nested block's cannot be relied on (only a Select there can open
+        // one again).
+        bool& open = branches.depth > 0 ? branches.branchOpen : head;
+        if (branches.depth == 0)
+            // A line of a lone "_" would become a continued line behind a number (" _" at its end).
+            number[first] = !head && !(declarations && declarations->count(begin + static_cast<LineIndex>(first))) &&
+                            !t.empty() && t.front() != '\'' && t.back() != ':' && !IsDigit(t.front()) &&
+                            !StartsWithLabel(t) && t != "_";
+        else if (branches.depth > 1 && open) continue;
+        if (open || MayOpenHead(body, first, k, line, t)) FollowSelectHeads(body, first, k, open);
     }
     return number;
 }
@@ -320,6 +425,8 @@ bool CarriesOurNumbers(platform::LineView lines, LineIndex begin, LineIndex end,
         const std::string_view line = lines[static_cast<std::size_t>(j)];
         const bool number = HasNumberPrefix(line), blank = HasBlankPrefix(line);
         numbers += number;
+        // A line too long to take a prefix has none in a numbered procedure either.
+        if (!number && !blank && TooLongForPrefix(line)) continue;
         if (!platform::TrimWhite(line).empty()) {
             ++filled;
             prefixed += number || blank;
@@ -344,13 +451,13 @@ bool CarriesOurNumbers(platform::LineView lines, LineIndex begin, LineIndex end,
 
 // The prefixes of earlier numbering to take off, from the procedures that carry them
 // (CarriesOurNumbers); a procedure that does not holds nothing of ours. True when there is any.
-bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
-               const std::unordered_set<LineIndex>* declarations) {
+bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, const std::vector<LineIndex>& starts,
+               LineEdits& edits, const std::unordered_set<LineIndex>* declarations) {
     bool removed = false;
-    for (const clsProcedures& p : procedures) {
-        if (!Fits(p, lines.size())) continue;
-        const LineIndex begin = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd) + 1;
-        const LineIndex end = p.pFuncLineEnd;
+    for (std::size_t r = 0; r < procedures.size(); ++r) {
+        const LineIndex begin = starts[r];
+        if (begin < 0) continue;
+        const LineIndex end = procedures[r].pFuncLineEnd;
         if (!CarriesOurNumbers(lines, begin, end, declarations)) continue;
         for (LineIndex j = begin; j < end; ++j) {
             const std::string_view line = lines[static_cast<std::size_t>(j)];
@@ -365,29 +472,59 @@ bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, LineEd
 
 // The new prefixes, on the lines as they are once the old prefixes are off. Returns the highest
 // number given.
-std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines, LineEdits& edits,
+std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines,
+                         const std::vector<LineIndex>& starts, LineEdits& edits,
                          const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
-                         std::int64_t increment, int scope) {
+                         std::int64_t increment, int scope, LongLines* longLines) {
     if (scope == 1) counter = increment;
     std::int64_t highest = 0;
     for (std::size_t r = procedures.size(); r-- > 0;) {
         const clsProcedures& p = procedures[r];
-        if (!Fits(p, lines.size())) continue;
+        const LineIndex begin = starts[r];
+        if (begin < 0) continue;
         if (scope == 2) counter = increment;
-        const LineIndex begin = HeaderEndLine(lines, p.pFuncLineStart, p.pFuncLineEnd) + 1;
+        const auto count = static_cast<std::size_t>(p.pFuncLineEnd - begin);
         const auto stripped = [&](std::size_t k) {
             const std::size_t j = static_cast<std::size_t>(begin) + k;
             return lines[j].substr(edits[j].strip);
         };
         std::vector<std::int64_t> taken;
-        const std::vector<char> number =
-            LinesToNumber(stripped, static_cast<std::size_t>(p.pFuncLineEnd - begin), begin, declarations, &taken);
+        // A line that a prefix would make too long for the editor keeps none (no number, no blanks).
+        std::vector<char> tooLong;
+        const std::vector<char> number = LinesToNumber(stripped, count, begin, declarations, &taken, &tooLong);
+        bool anyTooLong = false, numbered = false;
+        LineIndex likePrefix = -1;  // a line too long for a prefix that begins as one does
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!tooLong[k]) {
+                numbered = numbered || number[k];
+                continue;
+            }
+            anyTooLong = true;
+            const std::string_view line = stripped(k);
+            if (likePrefix < 0 && (HasNumberPrefix(line) || HasBlankPrefix(line)))
+                likePrefix = begin + static_cast<LineIndex>(k);
+        }
         // A body with no line to number (comments, blanks, declarations only) stays as it is: its
-        // blanks could not be told from the author's when the numbers are removed.
-        if (std::find(number.begin(), number.end(), 1) == number.end()) continue;
+        // blanks could not be told from the author's when the numbers are removed. So does one with
+        // a line that must keep no prefix but would be taken for one by the removal.
+        const auto report = [&](bool all) {
+            if (!longLines || !anyTooLong) return;
+            for (std::size_t k = 0; k < count; ++k)
+                if (tooLong[k] && (all || number[k])) longLines->lines.push_back(begin + static_cast<LineIndex>(k));
+        };
+        if (!numbered) {
+            report(false);  // the lines that would have carried a number
+            continue;
+        }
+        if (likePrefix >= 0) {
+            if (longLines) longLines->procedures.emplace_back(p.pName, likePrefix);
+            continue;
+        }
+        report(true);
         std::sort(taken.begin(), taken.end());
         for (LineIndex j = begin; j < p.pFuncLineEnd; ++j) {
             LineEdit& e = edits[static_cast<std::size_t>(j)];
+            if (tooLong[static_cast<std::size_t>(j - begin)]) continue;
             if (number[static_cast<std::size_t>(j - begin)]) {
                 // A number is a label: where the author's line holds this one, the next free one.
                 while (std::binary_search(taken.begin(), taken.end(), counter)) counter += increment;
@@ -407,7 +544,7 @@ std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lin
 bool StripLineNumbers(const ProcedureList& procedures, LineArray& text,
                       const std::unordered_set<LineIndex>* declarations) {
     LineEdits edits(text.lines.size());
-    const bool removed = PlanStrip(procedures, text, edits, declarations);
+    const bool removed = PlanStrip(procedures, text, BodyStarts(procedures, text), edits, declarations);
     Apply(text, edits);
     return removed;
 }
@@ -416,8 +553,9 @@ std::int64_t AddLineNumbersToFile(const ProcedureList& procedures, LineArray& te
                                   const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
                                   std::int64_t increment, int scope) {
     LineEdits edits(text.lines.size());
-    PlanStrip(procedures, text, edits, declarations);
-    const std::int64_t highest = PlanNumbers(procedures, text, edits, declarations, counter, increment, scope);
+    const std::vector<LineIndex> starts = BodyStarts(procedures, text);
+    PlanStrip(procedures, text, starts, edits, declarations);
+    const std::int64_t highest = PlanNumbers(procedures, text, starts, edits, declarations, counter, increment, scope);
     Apply(text, edits);
     return highest;
 }

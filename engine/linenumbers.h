@@ -11,11 +11,20 @@
 // it lies after a Select Case statement up to and including its first Case line (with the lines
 // that continue it; not past the procedure's End line), wherever that statement stands: numbered
 // or not, after a label or an author's number, after another statement and ":", on the first Case
-// line of an outer Select (the compiler takes no statement or label there). Blanks and tabs in
-// front of the line do not count. The Attribute lines that follow a header are never touched.
+// line of an outer Select (the compiler takes no statement or label there). A head that holds
+// "#If" branches ends at the first Case of whichever branch compiles: nothing from the "#If" to the
+// "#End If" that closes it carries a number, and the head goes on past the "#End If" unless every
+// branch (an "#Else" among them) holds its first Case. Blanks and tabs in front of the line do not
+// count. The Attribute lines that follow a header are never touched.
 //
 // Numbers are labels, so within a procedure none is given twice: where the next number is one the
 // author wrote in front of a line of the procedure, the next free one at the increment is taken.
+//
+// No line becomes longer than the editor holds (kLongestVbLine): a line that the prefix would push
+// past it keeps no prefix (no number, no blanks), and the closing message names it. A procedure
+// where such a line begins as a prefix does (seven blanks, or six digits and a blank) is left
+// without numbers, and named: removal could not tell that line from a numbered one. Removal on a
+// project without numbers of ours says so and commits nothing.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +58,8 @@ private:
 // whose numbers would pass 999999 is refused before anything is written. Sets RunMode 1.
 void rtnAddLineNumbers(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
 
-// Removes the prefixes from every file of the project and commits with RunMode 2.
+// Removes the prefixes from every file of the project and commits with RunMode 2; with none to
+// remove it says so ("No line numbers were found; nothing was changed") and commits nothing.
 void rtnRemoveLineNumbers(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
 
 // Numbers one file in memory: strips its old prefixes, then prefixes every body line. `counter`

@@ -27,11 +27,6 @@ bool IsAttributeLine(std::string_view line) {
     return lexer.Next(first) && first.text == "Attribute";
 }
 
-namespace {
-
-enum class Directive { None, If, Else, EndIf };
-
-// The conditional-compilation directive that a line holds: "#If", "#ElseIf" or "#Else", "#End If".
 Directive DirectiveOf(std::string_view line) {
     const std::string_view s = platform::LTrimWhite(line);
     if (s.empty() || s.front() != '#') return Directive::None;
@@ -39,13 +34,12 @@ Directive DirectiveOf(std::string_view line) {
     Token word, next;
     if (!lexer.Next(word)) return Directive::None;
     if (IsWord(word, "If")) return Directive::If;
-    if (IsWord(word, "Else") || IsWord(word, "ElseIf")) return Directive::Else;
+    if (IsWord(word, "ElseIf")) return Directive::ElseIf;
+    if (IsWord(word, "Else")) return Directive::Else;
     if (IsWord(word, "EndIf")) return Directive::EndIf;
     if (IsWord(word, "End") && lexer.Next(next) && IsWord(next, "If")) return Directive::EndIf;
     return Directive::None;
 }
-
-}  // namespace
 
 std::int32_t HeaderEndLine(platform::LineView lines, std::int32_t funcLineStart, std::int32_t funcLineEnd) {
     std::int32_t j = funcLineStart;
@@ -64,6 +58,7 @@ std::int32_t HeaderEndLine(platform::LineView lines, std::int32_t funcLineStart,
                 if (depth == 0) return k;
                 --depth;
                 break;
+            case Directive::ElseIf:
             case Directive::Else: break;
             case Directive::None:
                 // (Most lines hold no "End" at all: they need no reading.)

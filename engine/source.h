@@ -18,6 +18,11 @@ using LineArray = platform::LineArray;  // lines, each with its own line end, an
 // files are far smaller; anything larger is refused with a message rather than read into memory.
 inline constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 
+// The longest physical line the Visual Basic 6 editor holds (its ending not counted): a file with a
+// longer line does not load as it was written. No rewrite makes a line longer than this.
+inline constexpr std::size_t kLongestVbLine = 1023;
+inline constexpr const char* kLongestVbLineText = "1,023";
+
 // Reads a file whole into its line array (a line ends at CR LF, LF or CR, each kept; a UTF-8
 // byte-order mark is kept aside; a file that is read and written back unchanged is
 // byte-identical). Answers nothing when the file does not exist; throws EngineError, with a
@@ -65,6 +70,11 @@ std::string VbName(platform::LineView lines);
 
 // The line's first word is "Attribute" (as written).
 bool IsAttributeLine(std::string_view line);
+
+// The conditional-compilation directive that a line holds ("#If", "#ElseIf", "#Else", "#End If" or
+// "#EndIf", in any letter case, blanks allowed after the "#").
+enum class Directive { None, If, ElseIf, Else, EndIf };
+Directive DirectiveOf(std::string_view line);
 
 // The last line of a procedure's header: its last physical header line `funcLineStart` and the
 // "Attribute" lines that directly follow it (they belong to the header); for a header in a branch

@@ -223,11 +223,11 @@ std::string DefinitionSearchName(const clsDefinitions& d) {
         n = api;
     } else if ((d.DefType & (mask::kEndType | mask::kEndEnum)) && d.Defined != "Type" && d.Defined != "Enum") {
         // A member of a Type or Enum block is used under its own name.
-        const std::size_t dot = n.find('.');
+        const std::size_t dot = FindOutsideBrackets(n, ".");
         if (dot != std::string_view::npos) n = n.substr(dot + 1);
     }
     // An array is used with any index: the name before its bounds.
-    const std::size_t paren = n.find('(');
+    const std::size_t paren = FindOutsideBrackets(n, "(");
     if (paren != std::string_view::npos) n = n.substr(0, paren);
     n = platform::Trim(n);
     // The name must be one name token.
@@ -493,7 +493,38 @@ void UsageCheck::File(const clsFileInfo& file, const ProcedureList* procedures, 
     });
 }
 
+namespace {
+
+// A Type or Enum block is used when one of its members is, though its own name may be written
+// nowhere (an Enum used only through its members): deleting the block would delete used members
+// with it. The members are recorded just before their block, each named with the block's name
+// and ".".
+void MarkBlocksUsedThroughMembers(DefinitionList& definitions) {
+    for (std::size_t i = 0; i < definitions.size(); ++i) {
+        clsDefinitions& block = definitions[i];
+        if (block.Used || !(block.DefType & (mask::kEndType | mask::kEndEnum)) ||
+            (block.Defined != "Type" && block.Defined != "Enum"))
+            continue;
+        const std::string qualifier = block.Variable + ".";
+        for (std::size_t k = i; k-- > 0;) {
+            const clsDefinitions& member = definitions[k];
+            if (member.file != block.file || !platform::StartsWith(member.Variable, qualifier)) break;
+            if (member.Used) {
+                block.Used = true;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void UsageCheck::Finish(ProjectModel& model, const std::function<bool()>& cancelled) {
+    FinishNames(model, cancelled);
+    for (FileKind kind : kAllKinds) MarkBlocksUsedThroughMembers(model.Definitions(kind));
+}
+
+void UsageCheck::FinishNames(ProjectModel& model, const std::function<bool()>& cancelled) {
     State& st = *state_;
     if (st.search == UsageSearch::Literal) {
         std::vector<UsageFile> files;

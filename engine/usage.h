@@ -8,9 +8,11 @@
 // statement. The initialisers of other declarations, array bounds, default values, the types after
 // "As", ReDim and With statements are uses. A member of a Type is used where ".Member" appears; a
 // member of an Enum where its name appears, bare or after a "."; a name after a "." counts for
-// every other definition too (a member of a class or an object of that name may be meant). Inside
+// every other definition too (a member of a class or an object of that name may be meant). A Type
+// or Enum block is used where its name appears, and wherever one of its members is used. Inside
 // a procedure that declares a local or a parameter of the same name, the bare uses of the name
-// belong to it.
+// belong to it. A name in brackets is one name, whatever it holds: "[Big Value]" is used where
+// "[big value]" is written.
 //
 // The check reads every statement of every file once and looks each word up in one flat table of
 // the wanted names (keys folded once); the reference search walks the statements of each
@@ -81,10 +83,13 @@ public:
     // One file, just scanned: `definitions` are its own (their Used flags are set here).
     void File(const clsFileInfo& file, const ProcedureList* procedures, DefinitionList& definitions,
               std::shared_ptr<const SourceText> source);
-    // After the last file: the public names of `model`. Stops when `cancelled` answers true.
+    // After the last file: the public names of `model`, then the Type and Enum blocks whose members
+    // are used. Stops when `cancelled` answers true.
     void Finish(ProjectModel& model, const std::function<bool()>& cancelled);
 
 private:
+    void FinishNames(ProjectModel& model, const std::function<bool()>& cancelled);
+
     struct State;
     std::unique_ptr<State> state_;
 };

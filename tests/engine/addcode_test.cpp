@@ -438,6 +438,51 @@ TEST(AddCode, ReportsFilesItLeftAlone) {
     EXPECT_NE(f.Read("modA.bas"), ModA());
 }
 
+// No inserted line may be longer than the 1,023 characters the VB6 editor holds: a procedure whose
+// snippets, filled with its name, would give one gets no code at all (its begin and end trace stay
+// paired), and the closing message names it; a line of exactly 1,023 characters goes in. Lines of
+// each snippet count on their own, whatever their line breaks.
+TEST(AddCode, NoInsertedLineIsLongerThanTheEditorHolds) {
+    struct Row {
+        const char* name;
+        std::string pre, post;
+    } rows[] = {
+        // With "Short" (5 characters) the line is 1,023 characters long, with "Longer" 1,024.
+        {"a long pre line", "' " + std::string(1015, 'x') + " ~Procedure~", "' end ~Procedure~"},
+        {"a long second line of the post code", "' begin",
+         "' end\n' " + std::string(1015, 'x') + " ~procedure~\r\n' last"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProjectFolder f;
+        f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
+        const std::string source = CrLf({"Attribute VB_Name = \"modA\"", "Sub Short()", "    a = 1", "End Sub",
+                                         "Sub Longer()", "    b = 2", "End Sub"});
+        f.Write("modA.bas", source);
+        f.Snippet("PreCode", "Long", row.pre);
+        f.Snippet("PostCode", "Long", row.post);
+        Session s(f, "App.vbp");
+        Select(s, {"Long"}, {"Long"});
+        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        EXPECT_NE(s.host.LastBox().find("\r\nmodA.bas: Longer got no code: a line of its snippets would be 1024 "
+                                        "characters long, longer than the 1,023 characters that Visual Basic 6 holds "
+                                        "on a line"),
+                  std::string::npos)
+            << s.host.LastBox();
+        EXPECT_EQ(s.host.LastBox().find("Short got"), std::string::npos);
+        const LineArray out = platform::SplitLines(f.Read("modA.bas"));
+        std::size_t longest = 0;
+        for (const std::string& line : out.lines) longest = std::max(longest, line.size());
+        EXPECT_EQ(longest, 1023u);
+        const std::size_t longer = static_cast<std::size_t>(
+            std::find(out.lines.begin(), out.lines.end(), "Sub Longer()") - out.lines.begin());
+        ASSERT_LT(longer + 2, out.lines.size());
+        EXPECT_EQ(out.lines[longer + 1], "    b = 2");  // no code in Longer
+        EXPECT_EQ(out.lines[longer + 2], "End Sub");
+        EXPECT_GT(out.lines.size(), platform::SplitLines(source).lines.size() + 1);  // Short has its code
+    }
+}
+
 TEST(AddCode, CancelCommitsNothing) {
     ProjectFolder f;
     WriteProject(f);

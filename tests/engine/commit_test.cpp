@@ -1002,7 +1002,9 @@ TEST(Limits, ARewriteLargerThanTheLoaderReadsIsRefused) {
     f.Write("modA.bas", modA);
     const std::string modB = CrLf({"Attribute VB_Name = \"modB\"", "Public Sub Q()", "End Sub"});
     f.Write("modB.bas", modB);
-    f.Snippet("PreCode", "Big", std::string(1 << 20, '\''));  // a 1 MB comment
+    std::string big;  // 1 MB of comment lines (each as short as a line may be)
+    while (big.size() < (1u << 20)) big += "' comment\r\n";
+    f.Snippet("PreCode", "Big", big);
     Session s(f, "App.vbp");
     s.st.SelectedPreCode = {"Big"};
     cmdAddCode_Click(s.st, s.host, s.host.Files());

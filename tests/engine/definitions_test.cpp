@@ -67,8 +67,30 @@ TEST(GetDefinitions, StatementKinds) {
         {"Dim c As New Collection", 0x124, {{"c", "Collection", 0x124}}},
         {"Private m As Long", 0x124, {{"m", "Long", 0x124}}},
         {"Public g As String", 0x224, {{"g", "String", 0x224}}},
+        // A name in brackets is one name, whatever it holds (blanks, separators, "=", "As", type
+        // characters): its record holds the whole name, and the type after it.
+        {"Dim [Big Value] As Long", 0x124, {{"[Big Value]", "Long", 0x124}}},
+        {"Dim [Plain] As Long", 0x124, {{"[Plain]", "Long", 0x124}}},
+        {"Private [My Var] As Long, [Other As Var] As String", 0x124,
+         {{"[My Var]", "Long", 0x124}, {"[Other As Var]", "String", 0x124}}},
+        {"Dim [a, b] As Long, n As [My Type]", 0x124, {{"[a, b]", "Long", 0x124}, {"n", "[My Type]", 0x124}}},
+        {"Dim [arr x](2, 3) As Long", 0x124, {{"[arr x](2, 3)", "Long", 0x20124}}},
+        {"Dim c As New [My Class]", 0x124, {{"c", "[My Class]", 0x124}}},
+        {"Dim [cost$ total] As Currency", 0x124, {{"[cost$ total]", "Currency", 0x124}}},
+        {"Private Const [My Const] = 5", 0x144, {{"[My Const]", "Const", 0x144}}},
+        {"Const [a = b] = 5, [c] = 6", 0x144, {{"[a = b]", "Const", 0x144}, {"[c]", "Const", 0x144}}},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse(c.statement, c.mask), c.records) << c.statement;
+}
+
+// A declaration full of "[" without "]" is taken apart in one pass over it.
+TEST(GetDefinitions, OpeningBracketsWithoutAnEndAreTakenApartInOnePass) {
+    std::string flood;
+    for (int i = 0; i < 200000; ++i) flood += "[ ";
+    const std::vector<Expected> records = Parse("Dim x As " + flood + "Long", 0x124);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].variable, "x");
+    EXPECT_EQ(records[0].defined, "[");
 }
 
 TEST(GetDefinitions, ApiDeclarationKeepsItsText) {
@@ -101,6 +123,14 @@ TEST(DefinitionSearchName, NamesAsTheyAreUsed) {
     EXPECT_EQ(DefinitionSearchName(d), "Pt");
 }
 
+// A scanned file's records: name, type text, line index and line-type mask.
+using Record = std::tuple<std::string, std::string, LineIndex, std::int32_t>;
+std::vector<Record> RecordsOf(const ScannedFile& f) {
+    std::vector<Record> records;
+    for (const auto& d : f.defs) records.emplace_back(d.Variable, d.Defined, d.LineNo, d.DefType);
+    return records;
+}
+
 TEST(TypeAndEnumBlocks, MembersValuesLinesAndScope) {
     ScannedFile f("a.bas", CrLf({
                                "Attribute VB_Name = \"a\"",  // 0
@@ -119,9 +149,8 @@ TEST(TypeAndEnumBlocks, MembersValuesLinesAndScope) {
                                "    E",                      // 13
                                "End Enum",                   // 14
                            }));
-    std::vector<std::tuple<std::string, std::string, LineIndex, std::int32_t>> got;
-    for (const auto& d : f.defs) got.emplace_back(d.Variable, d.Defined, d.LineNo, d.DefType);
-    const std::vector<std::tuple<std::string, std::string, LineIndex, std::int32_t>> expected = {
+    const std::vector<Record> got = RecordsOf(f);
+    const std::vector<Record> expected = {
         {"Colors.E", "8", 13, 0x10204},  {"Colors.D", "7", 12, 0x10204},   {"Colors.C", "&H11", 11, 0x10204},
         {"Colors.B", "&H10", 10, 0x10204}, {"Colors.A", "0", 9, 0x10204},  {"Colors", "Enum", 8, 0x10204},
         {"Pt.Name", "String", 6, 0x8104}, {"Pt.Y", "Long", 5, 0x8104},     {"Pt.X", "Long", 3, 0x8104},
@@ -130,6 +159,56 @@ TEST(TypeAndEnumBlocks, MembersValuesLinesAndScope) {
     EXPECT_EQ(got, expected);
     for (const auto& d : f.defs) EXPECT_EQ(d.ProcName, "_None_");
     EXPECT_TRUE(f.dataOnly);
+}
+
+// Bracketed names in a module: variables at module level, Type and Enum blocks and their members
+// (values written and counted on), parameters and API declarations; each record has the whole name.
+TEST(TypeAndEnumBlocks, BracketedNamesInEveryDeclaration) {
+    ScannedFile f("a.bas", CrLf({
+                               "Attribute VB_Name = \"a\"",                                                       // 0
+                               "Private Enum E",                                                                  // 1
+                               "    [Big Value] = 1",                                                             // 2
+                               "    [Small]",                                                                     // 3
+                               "    Plain = &H10 ' sixteen",                                                      // 4
+                               "    [x = y]",                                                                     // 5
+                               "    [Odd-Name!] = 7",                                                             // 6
+                               "End Enum",                                                                        // 7
+                               "Public Type [My Type]",                                                           // 8
+                               "    [Big Field] As Long",                                                         // 9
+                               "    [Arr Field](3) As [Other Type]",                                              // 10
+                               "End Type",                                                                        // 11
+                               "Public Enum [Public Kinds]",                                                      // 12
+                               "    [Private Kind]",                                                              // 13
+                               "End Enum",                                                                        // 14
+                               "Private [My Var] As Long, [Other Var] As String",                                 // 15
+                               "Private Declare Function [Tick Count] Lib \"k\" Alias \"GetTickCount\" () As Long",  // 16
+                               "Sub S(ByVal [my param] As Long)",                                                 // 17
+                               "    Dim [loc al] As Long",                                                        // 18
+                               "End Sub",                                                                         // 19
+                           }));
+    const std::vector<Record> got = RecordsOf(f);
+    const std::vector<Record> expected = {
+        {"[loc al]", "Long", 18, 0x124},
+        {"", "", 16, 0x1112},
+        {"[My Var]", "Long", 15, 0x124},
+        {"[Other Var]", "String", 15, 0x124},
+        {"[Public Kinds].[Private Kind]", "0", 13, 0x10204},
+        {"[Public Kinds]", "Enum", 12, 0x10204},
+        {"[My Type].[Arr Field](3)", "[Other Type]", 10, 0x28204},
+        {"[My Type].[Big Field]", "Long", 9, 0x8204},
+        {"[My Type]", "Type", 8, 0x8204},
+        {"E.[Odd-Name!]", "7", 6, 0x10104},
+        {"E.[x = y]", "&H11", 5, 0x10104},
+        {"E.Plain", "&H10", 4, 0x10104},
+        {"E.[Small]", "2", 3, 0x10104},
+        {"E.[Big Value]", "1", 2, 0x10104},
+        {"E", "Enum", 1, 0x10104},
+    };
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(f.defs.size(), expected.size());
+    EXPECT_EQ(DefinitionSearchName(f.defs[1]), "Tick Count");
+    EXPECT_EQ(DefinitionSearchName(f.defs[6]), "Arr Field");
+    EXPECT_EQ(DefinitionSearchName(f.defs[13]), "Big Value");
 }
 
 // A member after the largest Long (code no compiler takes) gets the next value round the range,

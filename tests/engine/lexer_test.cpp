@@ -87,6 +87,40 @@ TEST(Lexer, BeforeCommentKeepsStringsWhole) {
     for (const auto& [in, out] : cases) EXPECT_EQ(BeforeComment(in), out) << in;
 }
 
+// A place inside a bracketed name is no place of the text: the name is one name.
+TEST(Lexer, FindOutsideBracketsPassesOverBracketedNames) {
+    const struct {
+        const char* text;
+        const char* what;
+        std::size_t from, at;
+    } cases[] = {
+        {"[a b] c", " ", 0, 5},
+        {"[a = b] = 1", " = ", 0, 7},
+        {"[a] [b c] d", " ", 1, 3},
+        {"[a b][c d] e", " ", 0, 10},
+        {"x [y", " ", 0, 1},          // no "]": no bracket
+        {"[a\"b] c", " ", 0, 5},      // a quote before the "]": no bracket
+        {"[a b]", " ", 0, std::string::npos},
+        {"p [q(1)](2)", "(", 0, 8},
+        {"a = b", " = ", 0, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindOutsideBrackets(c.text, c.what, c.from), c.at) << c.text;
+}
+
+// A line of "[" without a "]" (anyone may send such a file) is read in one pass: a "[" is not
+// searched again for its "]" from each "[" after it (that took hours for a line of a million).
+TEST(Lexer, OpeningBracketsWithoutAnEndAreReadInOnePass) {
+    const std::string text = "x = " + std::string(1 << 20, '[') + " y";
+    std::size_t tokens = 0;
+    Lexer lexer(text);
+    for (Token t; lexer.Next(t);) ++tokens;
+    EXPECT_EQ(tokens, (1u << 20) + 3);
+    EXPECT_EQ(FindOutsideBrackets(text, " y"), text.size() - 2);
+    // (A quote ends the search for the "]": the "[" before it are no brackets, "[b c]" is one.)
+    const std::string names = "[a] " + std::string(1 << 20, '[') + "\"[b c] d";
+    EXPECT_EQ(FindOutsideBrackets(names, " ", 4), names.size() - 2);
+}
+
 TEST(WordRuns, MaximalRunsOfWordCharacters) {
     std::vector<std::string> runs;
     const std::string_view text = "@x=ab1.c_d(\xe9)@";

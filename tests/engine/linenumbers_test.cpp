@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/linenumbers.h"
 #include "tests/engine/rewrite_fixture.h"
 #include "tests/engine/scan_fixture.h"
@@ -342,6 +344,50 @@ TEST(LineNumbers, NumberingANumberedProjectAgainGivesTheSameBytes) {
     }
 }
 
+// A project of one module, modA, that holds `source`.
+void WriteOneModule(const ProjectFolder& f, const std::string& source) {
+    f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
+    f.Write("modA.bas", source);
+}
+
+// Numbers the module modA (`source`) of a one-module project at increment 10 with scope `scope`,
+// hands the numbered bytes and the closing message to `check`, and takes the numbers back three
+// ways: removal and undo must give back `source` byte for byte, and numbering again after a fresh
+// load (as a user renumbers another day) the same bytes and message.
+void NumberAndTakeBack(const std::string& source, int scope,
+                       const std::function<void(const std::string& numbered, const std::string& message)>& check) {
+    enum Back { Remove, Undo, NumberAgain };
+    for (Back back : {Remove, Undo, NumberAgain}) {
+        SCOPED_TRACE(back == Remove ? "removed" : back == Undo ? "undone" : "numbered twice");
+        ProjectFolder f;
+        WriteOneModule(f, source);
+        Session s(f, "App.vbp");
+        ASSERT_TRUE(s.loaded);
+        s.st.LineIncrement = 10;
+        s.st.ResequenceIndex = static_cast<std::int16_t>(scope);
+        rtnAddLineNumbers(s.st, s.host, s.host.Files());
+        const std::string numbered = f.Read("modA.bas"), message = s.host.LastBox();
+        check(numbered, message);
+        if (back == Remove) {
+            rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
+            EXPECT_EQ(f.Read("modA.bas"), source);
+        } else if (back == Undo) {
+            UndoLastChange(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
+            EXPECT_EQ(f.Read("modA.bas"), source);
+        } else {
+            Session again(f, "App.vbp");
+            ASSERT_TRUE(again.loaded);
+            again.st.LineIncrement = 10;
+            again.st.ResequenceIndex = static_cast<std::int16_t>(scope);
+            rtnAddLineNumbers(again.st, again.host, again.host.Files());
+            EXPECT_EQ(again.host.LastBox(), message);
+            EXPECT_EQ(f.Read("modA.bas"), numbered);
+        }
+    }
+}
+
 // A procedure that holds a line the author numbered: numbering leaves that number (and the author's
 // indentation) alone, and numbering then removal, numbering then undo, and numbering twice give
 // back the bytes exactly.
@@ -360,38 +406,17 @@ TEST(LineNumbers, ALineNumberedByTheAuthorSurvivesNumberingRemovalAndUndo) {
         {"a short number, with deep indentation", {"    If a Then", "10          b = 1", "            c = 2", "    End If"},
          "10          b = 1", "000020"},
     };
-    enum Back { Remove, Undo, NumberAgain };
-    for (const Row& row : rows)
-        for (Back back : {Remove, Undo, NumberAgain}) {
-            SCOPED_TRACE(std::string(row.name) + (back == Remove ? ", removed" : back == Undo ? ", undone" : ", twice"));
-            std::vector<std::string_view> lines = {"Attribute VB_Name = \"modA\"", "Sub A()"};
-            lines.insert(lines.end(), row.body.begin(), row.body.end());
-            lines.push_back("End Sub");
-            const std::string source = Join(lines);
-            ProjectFolder f;
-            f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
-            f.Write("modA.bas", source);
-            Session s(f, "App.vbp");
-            ASSERT_TRUE(s.loaded);
-            s.st.LineIncrement = 10;
-            rtnAddLineNumbers(s.st, s.host, s.host.Files());
-            ASSERT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
-            const std::string numbered = f.Read("modA.bas");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string_view> lines = {"Attribute VB_Name = \"modA\"", "Sub A()"};
+        lines.insert(lines.end(), row.body.begin(), row.body.end());
+        lines.push_back("End Sub");
+        NumberAndTakeBack(Join(lines), 0, [&](const std::string& numbered, const std::string& message) {
+            ASSERT_EQ(message, "Line Numbers Added / Renumbered");
             EXPECT_NE(numbered.find("\r\n       " + std::string(row.own) + "\r\n"), std::string::npos) << numbered;
             EXPECT_NE(numbered.find("\r\n" + std::string(row.first) + " "), std::string::npos) << numbered;
-            if (back == Remove) {
-                rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
-                EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
-                EXPECT_EQ(f.Read("modA.bas"), source);
-            } else if (back == Undo) {
-                UndoLastChange(s.st, s.host, s.host.Files());
-                EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
-                EXPECT_EQ(f.Read("modA.bas"), source);
-            } else {
-                rtnAddLineNumbers(s.st, s.host, s.host.Files());
-                EXPECT_EQ(f.Read("modA.bas"), numbered);
-            }
-        }
+        });
+    }
 }
 
 // What numbering must never do, for the project to compile: put a number between a Select Case
@@ -445,45 +470,52 @@ TEST(LineNumbers, NumbersKeepTheProjectCompilingAndRoundTrip) {
         {"an author's number on a Select Case that is the next of ours",
          {"    a = 1", "20  Select Case x", "        Case 1", "    End Select"},
          {"000010     a = 1", "       20  Select Case x", "               Case 1", "000030     End Select"}},
+        // A head that holds "#If" branches: each branch's first Case may be the one that compiles.
+        {"#If branches in the head, each with its first Case",
+         {"Select Case n", "#If A Then", "    Case 1", "#Else", "    Case 2", "#End If", "        y = 1", "    Case 3",
+          "End Select"},
+         {"000010 Select Case n", "       #If A Then", "           Case 1", "       #Else", "           Case 2",
+          "       #End If", "000020         y = 1", "000030     Case 3", "000040 End Select"}},
+        {"an #If without #Else in the head: the head goes on past it",
+         {"Select Case n", "#If A Then", "    Case 1", "        y = 1", "#End If", "    Case 2", "        y = 2",
+          "End Select"},
+         {"000010 Select Case n", "       #If A Then", "           Case 1", "               y = 1", "       #End If",
+          "           Case 2", "000020         y = 2", "000030 End Select"}},
+        {"a branch of the head without a Case",
+         {"Select Case n", "#If A Then", "    ' none here", "#ElseIf B Then", "    Case 1", "#Else", "    Case 2",
+          "#End If", "    Case 3", "End Select"},
+         {"000010 Select Case n", "       #If A Then", "           ' none here", "       #ElseIf B Then",
+          "           Case 1", "       #Else", "           Case 2", "       #End If", "           Case 3",
+          "000020 End Select"}},
+        {"a nested #If in a branch of the head",
+         {"Select Case n", "#If A Then", "#If B Then", "    Case 1", "#End If", "    Case 2", "#Else", "    Case 3",
+          "#End If", "    y = 1", "End Select"},
+         {"000010 Select Case n", "       #If A Then", "       #If B Then", "           Case 1", "       #End If",
+          "           Case 2", "       #Else", "           Case 3", "       #End If", "000020     y = 1",
+          "000030 End Select"}},
+        {"an #If with comments only before the first Case",
+         {"Select Case n", "  #If A Then", "    ' a", "  #End If", "    Case 1", "        y = 1", "End Select"},
+         {"000010 Select Case n", "         #If A Then", "           ' a", "         #End If", "           Case 1",
+          "000020         y = 1", "000030 End Select"}},
+        {"#If branches after the head are numbered as ever",
+         {"Select Case n", "    Case 1", "#If A Then", "        y = 1", "#Else", "        y = 2", "#End If",
+          "End Select"},
+         {"000010 Select Case n", "           Case 1", "       #If A Then", "000020         y = 1", "       #Else",
+          "000030         y = 2", "       #End If", "000040 End Select"}},
     };
-    enum Back { Remove, Undo, NumberAgain };
-    for (const Row& row : rows)
-        for (Back back : {Remove, Undo, NumberAgain}) {
-            SCOPED_TRACE(std::string(row.name) + (back == Remove ? ", removed" : back == Undo ? ", undone" : ", twice"));
-            const auto module = [](const std::vector<std::string_view>& body) {
-                std::vector<std::string_view> lines = {"Attribute VB_Name = \"modA\"", "Sub A()"};
-                lines.insert(lines.end(), body.begin(), body.end());
-                lines.push_back("End Sub");
-                return Join(lines);
-            };
-            const std::string source = module(row.body);
-            ProjectFolder f;
-            f.Write("App.vbp", CrLf({"Type=Exe", "Module=modA; modA.bas"}));
-            f.Write("modA.bas", source);
-            Session s(f, "App.vbp");
-            ASSERT_TRUE(s.loaded);
-            s.st.LineIncrement = 10;
-            rtnAddLineNumbers(s.st, s.host, s.host.Files());
-            ASSERT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
-            const std::string numbered = f.Read("modA.bas");
+    const auto module = [](const std::vector<std::string_view>& body) {
+        std::vector<std::string_view> lines = {"Attribute VB_Name = \"modA\"", "Sub A()"};
+        lines.insert(lines.end(), body.begin(), body.end());
+        lines.push_back("End Sub");
+        return Join(lines);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NumberAndTakeBack(module(row.body), 0, [&](const std::string& numbered, const std::string& message) {
+            ASSERT_EQ(message, "Line Numbers Added / Renumbered");
             EXPECT_EQ(numbered, module(row.numbered));
-            if (back == Remove) {
-                rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
-                EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
-                EXPECT_EQ(f.Read("modA.bas"), source);
-            } else if (back == Undo) {
-                UndoLastChange(s.st, s.host, s.host.Files());
-                EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
-                EXPECT_EQ(f.Read("modA.bas"), source);
-            } else {
-                // Loaded afresh, as a user renumbers another day.
-                Session again(f, "App.vbp");
-                ASSERT_TRUE(again.loaded);
-                again.st.LineIncrement = 10;
-                rtnAddLineNumbers(again.st, again.host, again.host.Files());
-                EXPECT_EQ(f.Read("modA.bas"), numbered);
-            }
-        }
+        });
+    }
 }
 
 // The author's numbers are kept apart from ours within each procedure, by every scope and
@@ -573,6 +605,173 @@ TEST(LineNumbers, RefusesAnIncrementOrScopeItCannotUse) {
         EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
         EXPECT_FALSE(f.Exists("Backup"));
     }
+}
+
+// ---- lines as long as the editor holds ---------------------------------------------------------
+
+// A line of exactly `length` characters: `indent` blanks, `start`, filler, `end`.
+std::string LineOf(std::size_t length, int indent, const std::string& start, const std::string& end = "") {
+    std::string line = std::string(static_cast<std::size_t>(indent), ' ') + start;
+    line += std::string(length - line.size() - end.size(), 'x');
+    return line + end;
+}
+
+// The Visual Basic 6 editor holds at most 1,023 characters on a physical line. A line that the
+// prefix would push past that keeps none (no number, no blanks) and the closing message names it;
+// a procedure where such a line begins as a numbered line does (seven blanks) is left without
+// numbers, as removal could not tell that line from one of ours. Lines of 1,016 to 1,030
+// characters, code and comments, continued and not, each in a procedure of its own: numbering then
+// removal, numbering then undo, and numbering twice give back the bytes exactly.
+TEST(LineNumbers, NoLineBecomesLongerThanTheEditorHolds) {
+    struct Kind {
+        const char* name;
+        std::function<std::vector<std::string>(std::size_t, int)> lines;  // the long line, and what goes with it
+    } kinds[] = {
+        {"code", [](std::size_t n, int i) { return std::vector<std::string>{LineOf(n, i, "s = \"", "\"")}; }},
+        {"comment", [](std::size_t n, int i) { return std::vector<std::string>{LineOf(n, i, "' ")}; }},
+        {"continued code",
+         [](std::size_t n, int i) {
+             return std::vector<std::string>{LineOf(n, i, "s = \"", "\" & _"), std::string(i, ' ') + "    \"y\""};
+         }},
+        {"code that continues",
+         [](std::size_t n, int i) {
+             return std::vector<std::string>{std::string(i, ' ') + "s = \"y\" & _", LineOf(n, i + 4, "\"", "\"")};
+         }},
+        {"continued comment",
+         [](std::size_t n, int i) {
+             return std::vector<std::string>{LineOf(n, i, "' ", " _"), std::string(i, ' ') + "  more"};
+         }},
+    };
+    struct Procedure {
+        std::string trace;
+        LineIndex first, end;  // its first body line, its End line
+        std::size_t length;
+        bool left;  // left without numbers
+    };
+    std::vector<std::string> lines = {"Attribute VB_Name = \"modA\""};
+    std::vector<Procedure> procedures;
+    std::vector<LineIndex> leftLines;     // long lines of numbered procedures
+    std::vector<std::string> leftProcs;  // procedures left without numbers
+    for (const Kind& kind : kinds)
+        for (int indent : {4, 8})
+            for (std::size_t length = 1016; length <= 1030; ++length) {
+                const std::string name = "P" + std::to_string(procedures.size());
+                lines.push_back("Sub " + name + "()");
+                const auto first = static_cast<LineIndex>(lines.size());
+                lines.push_back("    a = 1");
+                LineIndex longLine = -1;
+                bool likePrefix = false;  // the long line begins with seven blanks
+                for (const std::string& l : kind.lines(length, indent)) {
+                    if (l.size() == length) {
+                        longLine = static_cast<LineIndex>(lines.size());
+                        likePrefix = l.compare(0, 7, "       ") == 0;
+                    }
+                    lines.push_back(l);
+                }
+                lines.push_back("    b = 2");
+                procedures.push_back({std::string(kind.name) + ", indented by " + std::to_string(indent) + ", " +
+                                          std::to_string(length) + " characters",
+                                      first, static_cast<LineIndex>(lines.size()), length,
+                                      length + 7 > 1023 && likePrefix});
+                lines.push_back("End Sub");
+                if (length + 7 <= 1023) continue;
+                if (likePrefix)
+                    leftProcs.push_back(name + " was left without line numbers: its line " + std::to_string(longLine) +
+                                        " is too long to take one, and it begins as a numbered line does (seven "
+                                        "blanks, or six digits and a blank), which removing the numbers would take off");
+                else
+                    leftLines.push_back(longLine);
+            }
+    std::string source;
+    for (const std::string& l : lines) source += l + "\r\n";
+    std::string message = "Line Numbers Added / Renumbered\r\nmodA.bas: lines ";
+    for (std::size_t i = 0; i < leftLines.size(); ++i) message += (i ? ", " : "") + std::to_string(leftLines[i]);
+    message += " have no line number: with one it would be longer than the 1,023 characters that Visual Basic 6 holds "
+               "on a line";
+    for (const std::string& p : leftProcs) message += "\r\nmodA.bas: " + p;
+
+    NumberAndTakeBack(source, 2, [&](const std::string& numbered, const std::string& shown) {
+        EXPECT_EQ(shown, message);
+        const LineArray out = platform::SplitLines(numbered);
+        ASSERT_EQ(out.lines.size(), lines.size());
+        for (const Procedure& p : procedures) {
+            SCOPED_TRACE(p.trace);
+            for (LineIndex j = p.first; j < p.end; ++j) {
+                const std::string& before = lines[static_cast<std::size_t>(j)];
+                const std::string& after = out.lines[static_cast<std::size_t>(j)];
+                if (p.left || before.size() + 7 > 1023) {
+                    EXPECT_EQ(after, before) << "line " << j;
+                } else {
+                    EXPECT_EQ(after.size(), before.size() + 7) << "line " << j;
+                    EXPECT_LE(after.size(), 1023u) << "line " << j;
+                }
+            }
+            EXPECT_EQ(out.lines[static_cast<std::size_t>(p.first)].substr(0, 7), p.left ? "    a =" : "000010 ");
+        }
+    });
+}
+
+// A file numbered before the limit was kept holds lines longer than the editor holds: numbering it
+// again takes the prefix off such a line and leaves it without one, and removal takes every prefix
+// off.
+TEST(LineNumbers, RenumberingMendsALinePushedPastTheLimitBefore) {
+    const std::string comment = LineOf(1021, 4, "' ");
+    const std::string source = CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "000010     a = 1",
+                                     "       " + comment, "000020     b = 2", "End Sub"});
+    for (bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "renumbered");
+        ProjectFolder f;
+        WriteOneModule(f, source);
+        Session s(f, "App.vbp");
+        ASSERT_TRUE(s.loaded);
+        s.st.LineIncrement = 10;
+        if (remove) {
+            rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
+            EXPECT_EQ(f.Read("modA.bas"),
+                      CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "    a = 1", comment, "    b = 2", "End Sub"}));
+        } else {
+            rtnAddLineNumbers(s.st, s.host, s.host.Files());
+            EXPECT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered\r\nmodA.bas: line 3 has no line number: with "
+                                        "one it would be longer than the 1,023 characters that Visual Basic 6 holds "
+                                        "on a line");
+            EXPECT_EQ(f.Read("modA.bas"), CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "000010     a = 1", comment,
+                                                "000020     b = 2", "End Sub"}));
+        }
+    }
+}
+
+// "Remove Line Numbers" on a project that holds none says so and changes nothing: no pending copy,
+// no backup, no journal, and Undo still takes back the change before it.
+TEST(LineNumbers, RemovalWithoutNumbersSaysSoAndChangesNothing) {
+    ProjectFolder f;
+    WriteTwoModules(f);
+    const std::string a = f.Read("modA.bas"), b = f.Read("modB.bas");
+    {
+        Session s(f, "App.vbp");
+        rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+        EXPECT_EQ(s.host.LastBox(), "No line numbers were found; nothing was changed");
+        EXPECT_FALSE(s.st.UndoAvailable);
+        EXPECT_FALSE(f.Exists("Backup"));
+        EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
+        EXPECT_EQ(f.Read("modA.bas"), a);
+        EXPECT_EQ(f.Read("modB.bas"), b);
+    }
+    // After a change of its own: that change stays the one to undo.
+    Session s(f, "App.vbp");
+    s.st.LineIncrement = 10;
+    rtnAddLineNumbers(s.st, s.host, s.host.Files());
+    rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+    ASSERT_EQ(s.host.LastBox(), "Line Numbers Removed");
+    const std::string journal = f.Read("Backup/Quillet.journal");
+    rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+    EXPECT_EQ(s.host.LastBox(), "No line numbers were found; nothing was changed");
+    EXPECT_EQ(f.Read("Backup/Quillet.journal"), journal);
+    EXPECT_TRUE(s.st.UndoAvailable);
+    EXPECT_EQ(s.st.RunMode, 2);
+    UndoLastChange(s.st, s.host, s.host.Files());
+    EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
+    EXPECT_NE(f.Read("modA.bas"), a);  // numbered again: the removal was undone
 }
 
 }  // namespace

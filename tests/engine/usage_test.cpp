@@ -377,7 +377,7 @@ TEST(ModuleAndPublicUsage, NamesDeclaredBetweenProceduresBelongToTheModule) {
         {"modFind.bas:gNobody", {"_None_", 13, false}},
         {"modFind.bas:tFound", {"_None_", 14, true}},
         {"modFind.bas:tFound.hWnd", {"_None_", 15, true}},
-        {"modFind.bas:eMode", {"_None_", 17, false}},
+        {"modFind.bas:eMode", {"_None_", 17, true}},  // through its member
         {"modFind.bas:eMode.emNone", {"_None_", 18, true}},
         {"modFind.bas:k", {"FindIt", 21, true}},
         {"modFind.bas:f", {"Helper", 28, true}},
@@ -402,6 +402,67 @@ TEST(ModuleAndPublicUsage, NamesDeclaredBetweenProceduresBelongToTheModule) {
             EXPECT_EQ(got[name].used, want.used) << name;
         }
     }
+}
+
+// A bracketed name is one name, whatever it holds: a member of an Enum, a variable, a constant, a
+// Type member, a parameter or an API declaration is used where its name is written, bare,
+// qualified, in brackets or not, in any letter case. An Enum or Type whose members are used is
+// used, though its own name is written nowhere; its members keep their own marks.
+TEST(ModuleAndPublicUsage, BracketedNamesAndBlocksUsedThroughTheirMembers) {
+    UsageProject p;
+    testsupport::WriteBytes(p.dir.file("P.vbp"), CrLf({"Type=Exe", "Module=a; a.bas", "Module=b; b.bas"}));
+    testsupport::WriteBytes(p.dir.file("a.bas"),
+                            CrLf({
+                                "Attribute VB_Name = \"a\"",
+                                "Private Enum E",
+                                "    [Big Value] = 1",
+                                "    [Small] = 2",
+                                "    Plain",
+                                "    [Odd-Name!]",
+                                "    [Never Used]",
+                                "End Enum",
+                                "Private Enum Unused",
+                                "    [Not Used Either]",
+                                "End Enum",
+                                "Private Enum ByName",
+                                "    [Unused Member]",
+                                "End Enum",
+                                "Private Type Pt",
+                                "    [Big Field] As Long",
+                                "    [Other Field] As Long",
+                                "End Type",
+                                "Private Type Lonely",
+                                "    [Lone Field] As Long",
+                                "End Type",
+                                "Public Enum [Shared Kinds]",
+                                "    [Kind One]",
+                                "    [Kind Two]",
+                                "End Enum",
+                                "Private [My Var] As Long, [Unused Var] As Long",
+                                "Private Const [My Const] = 5",
+                                "Private Declare Function [Tick Count] Lib \"k\" Alias \"GetTickCount\" () As Long",
+                                "Private Sub S(ByVal [my param] As Long)",
+                                "    Dim [loc al] As Long, [dead local] As Long, q As ByName",
+                                "    x = [big value] + [SMALL] + [Plain] + E.[Odd-Name!]",
+                                "    [Loc Al] = [my const] + [Tick Count]() + [My Param] + [my var]",
+                                "    y = obj.[Big Field]",
+                                "End Sub",
+                            }));
+    testsupport::WriteBytes(p.dir.file("b.bas"),
+                            CrLf({"Attribute VB_Name = \"b\"", "Sub T()", "    z = [kind two]", "End Sub"}));
+    p.Load();
+    const std::pair<const char*, bool> expected[] = {
+        {"E.[Big Value]", true},    {"E.[Small]", true},           {"E.Plain", true},
+        {"E.[Odd-Name!]", true},    {"E.[Never Used]", false},     {"E", true},
+        {"Unused.[Not Used Either]", false}, {"Unused", false},
+        {"ByName.[Unused Member]", false},   {"ByName", true},  // its name is used; its member is not
+        {"Pt.[Big Field]", true},   {"Pt.[Other Field]", false},   {"Pt", true},
+        {"Lonely.[Lone Field]", false},      {"Lonely", false},
+        {"[Shared Kinds].[Kind One]", false}, {"[Shared Kinds].[Kind Two]", true}, {"[Shared Kinds]", true},
+        {"[My Var]", true},         {"[Unused Var]", false},       {"[My Const]", true},
+        {"Tick Count", true},       {"[loc al]", true},            {"[dead local]", false},
+    };
+    for (const auto& [name, used] : expected) EXPECT_EQ(p.Used(std::string("a.bas:") + name), used) << name;
 }
 
 // A declaration continued over 20,000 lines is one statement: every check reads it once (it used to

@@ -3,10 +3,12 @@
 // Add Code must keep every line of the file as it was (only its own lines added); numbering then
 // removal must give back the file without numbers; numbering must keep the code compiling (no
 // number on a line that continues a statement, none between a Select Case and its first Case nor
-// on that Case, no number twice in a procedure, none that the author's line holds); and a numbered
-// file, loaded again, must number to the same bytes.
+// on that Case, whichever "#If" branches compile, no number twice in a procedure, none that the
+// author's line holds); numbering must make no line longer than the 1,023 characters the editor
+// holds; and a numbered file, loaded again, must number to the same bytes.
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include "engine/commit.h"
 #include "engine/linenumbers.h"
 #include "engine/loader.h"
+#include "engine/source.h"
 #include "platform/fileio.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -131,31 +134,98 @@ std::int64_t AuthorsNumber(std::string_view line) {
     return v;
 }
 
-// The last statement of the code above body line j (blank lines, comments and directives passed
-// over) is a Select Case: line j lies in the Select's head.
-bool InSelectHead(const LineArray& plain, LineIndex begin, LineIndex j) {
-    for (LineIndex k = j - 1; k >= begin;) {
-        LineIndex first = k;
-        const std::string statement = GetLogicalLine(plain, k, first, -1);
-        if (statement.empty()) {
-            k = first;
-            continue;
+// Whether body line j lies in the head of a Select Case for some choice of the "#If" branches that
+// compile: the last statement of the code above it (blank lines and comments passed over) is a
+// Select Case. Walking up, an "#Else" or "#ElseIf" leads above its "#If" (its branch was chosen),
+// and an "#End If" to the last statement of any of its branches, or above its "#If" when it has no
+// "#Else" (none chosen). `memo` keeps what is known of the walk up from each line.
+class SelectHeads {
+public:
+    SelectHeads(const LineArray& plain, LineIndex begin) : plain_(plain), begin_(begin) {}
+    bool Holds(LineIndex j) { return From(j - 1); }
+
+private:
+    // Some walk up from line k (its statements included) reaches a Select Case first. The walk is
+    // a loop; only an "#End If" asks for the walks up from its branches.
+    bool From(LineIndex k) {
+        std::vector<LineIndex> walked;
+        bool found = false;
+        while (k >= begin_) {
+            if (const auto known = memo_.find(k); known != memo_.end()) {
+                found = known->second;
+                break;
+            }
+            walked.push_back(k);
+            LineIndex first = k;
+            const std::string statement = GetLogicalLine(plain_, k, first, -1);
+            if (statement.empty()) {
+                k = first;
+                continue;
+            }
+            if (first < begin_) break;
+            const std::string code = StatementCode(statement);
+            const Directive d = code.empty() || code.front() != '#' ? Directive::None : DirectiveOf(code);
+            if (code.empty() || (code.front() == '#' && d != Directive::EndIf)) {
+                // A comment, or a directive: an "#Else" or "#ElseIf" leads above its "#If".
+                k = (d == Directive::Else || d == Directive::ElseIf) ? IfOf(first) - 1 : first - 1;
+                continue;
+            }
+            if (d == Directive::EndIf) {
+                found = Branches(first);
+                break;
+            }
+            std::string_view last;
+            for (std::string_view piece : SplitStatements(code))
+                if (!piece.empty()) last = piece;
+            Lexer lexer(WithoutLineLabel(last));
+            Token select, kase;
+            found = lexer.Next(select) && IsWord(select, "Select") && lexer.Next(kase) && IsWord(kase, "Case");
+            break;
         }
-        if (first < begin) return false;
-        const std::string code = StatementCode(statement);
-        if (code.empty() || code.front() == '#') {
-            k = first - 1;
-            continue;
-        }
-        std::string_view last;
-        for (std::string_view piece : SplitStatements(code))
-            if (!piece.empty()) last = piece;
-        Lexer lexer(WithoutLineLabel(last));
-        Token select, kase;
-        return lexer.Next(select) && IsWord(select, "Select") && lexer.Next(kase) && IsWord(kase, "Case");
+        for (LineIndex w : walked) memo_[w] = found;
+        return found;
     }
-    return false;
-}
+
+    // The walks up from the "#End If" at line e: from the last line of each of its branches, and
+    // from above its "#If" when it has no "#Else".
+    bool Branches(LineIndex e) {
+        bool hasElse = false, any = false;
+        LineIndex end = e - 1;  // the last line of the branch below the directive met next
+        int depth = 0;
+        for (LineIndex b = e - 1; b >= begin_; --b) {
+            const Directive d = DirectiveOf(plain_.lines[static_cast<std::size_t>(b)]);
+            if (d == Directive::EndIf) {
+                ++depth;
+                continue;
+            }
+            if (d == Directive::If && depth > 0) {
+                --depth;
+                continue;
+            }
+            if (depth > 0 || d == Directive::None) continue;
+            any = From(end) || any;
+            hasElse = hasElse || d == Directive::Else;
+            if (d == Directive::If) return any || (!hasElse && From(b - 1));
+            end = b - 1;
+        }
+        return any;
+    }
+
+    // The "#If" that opens the block of the branch directive at line k.
+    LineIndex IfOf(LineIndex k) {
+        int depth = 0;
+        for (LineIndex b = k - 1; b >= begin_; --b) {
+            const Directive d = DirectiveOf(plain_.lines[static_cast<std::size_t>(b)]);
+            if (d == Directive::EndIf) ++depth;
+            if (d == Directive::If && depth-- == 0) return b;
+        }
+        return begin_;
+    }
+
+    const LineArray& plain_;
+    LineIndex begin_;
+    std::map<LineIndex, bool> memo_;
+};
 
 // What numbering must never do to a procedure for the code to keep compiling.
 void CheckCompiles(const ProcedureList& procs, const LineArray& plain, const LineArray& numbered) {
@@ -164,6 +234,7 @@ void CheckCompiles(const ProcedureList& procs, const LineArray& plain, const Lin
         const LineIndex begin = HeaderEndLine(plain, p.pFuncLineStart, p.pFuncLineEnd) + 1;
         std::set<std::int64_t> authors;
         std::vector<std::int64_t> ours;
+        SelectHeads heads(plain, begin);
         for (LineIndex j = begin; j < p.pFuncLineEnd; ++j) {
             const auto at = static_cast<std::size_t>(j);
             const bool continues = j > begin && IsContinuedLine(plain.lines[at - 1]);
@@ -173,7 +244,7 @@ void CheckCompiles(const ProcedureList& procs, const LineArray& plain, const Lin
             if (number < 0) continue;
             ours.push_back(number);
             Check(!continues, "a line that continues a statement carries no number");
-            Check(!InSelectHead(plain, begin, j), "no number between a Select Case and its first Case, nor on that Case");
+            Check(!heads.Holds(j), "no number between a Select Case and its first Case, nor on that Case");
         }
         for (std::int64_t n : ours) Check(!authors.count(n), "no number of ours is one the author's line holds");
         std::sort(ours.begin(), ours.end());
@@ -195,6 +266,9 @@ void CheckNumbering(Project& project, std::string_view bytes) {
     AddLineNumbersToFile(*project.procs, numbered, declarations.For(*project.file), counter, 10, 2);
     Check(numbered.lines.size() == plain.lines.size() && numbered.ends == plain.ends,
           "numbering changes no line count and no line end");
+    for (std::size_t i = 0; i < numbered.lines.size(); ++i)
+        Check(numbered.lines[i] == plain.lines[i] || numbered.lines[i].size() <= kLongestVbLine,
+              "numbering makes no line longer than the 1,023 characters the editor holds");
     CheckCompiles(*project.procs, plain, numbered);
     LineArray again = numbered;
     StripLineNumbers(*project.procs, again, fileDeclarations);
