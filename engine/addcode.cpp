@@ -457,12 +457,10 @@ void cmdAddCode_Click(ToolState& state, Host& host, FileOps& files, RewriteStats
         AddReferences(cs);
     }
     cs.stats.rewriteSeconds += host.Seconds() - t0;
-    if (complete) {
-        state.RunMode = 0;
+    if (complete)
         CommitChanges(cs);
-    } else {
+    else
         DiscardPendingCopies(cs);  // a cancelled run commits nothing and leaves nothing behind
-    }
     FinishAddCode(cs, !complete, stats);
 }
 

@@ -44,7 +44,7 @@ bool IsSnippetName(std::string_view name);
 
 // The Add Code command. Reads the selected snippets (state.SelectedPreCode, SelectedPostCode from
 // state.ApplicationDataFolderLocal), the check states of state.treProject and state.model; sets
-// RunMode 0 and UndoAvailable. Refuses to run, changing nothing, on a model that is not completely
+// UndoAvailable. Refuses to run, changing nothing, on a model that is not completely
 // loaded or when no procedure is ticked. The window wraps it with its control states.
 void cmdAddCode_Click(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
 

@@ -219,7 +219,6 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
     planned.clear();
     cs.stats.rewriteSeconds += host.Seconds() - t0;
 
-    state.RunMode = remove ? 2 : 1;
     CommitChanges(cs);
     // No line was added or removed, so the records still fit; only the fingerprints move on.
     for (const PendingChange& c : cs.changes) {

@@ -55,10 +55,10 @@ private:
 
 // The command: numbers every file of the project with state.LineIncrement and the scope
 // state.ResequenceIndex (0 whole project, 1 each module/form/class, 2 each Sub/Function). A run
-// whose numbers would pass 999999 is refused before anything is written. Sets RunMode 1.
+// whose numbers would pass 999999 is refused before anything is written.
 void rtnAddLineNumbers(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
 
-// Removes the prefixes from every file of the project and commits with RunMode 2; with none to
+// Removes the prefixes from every file of the project and commits; with none to
 // remove it says so ("No line numbers were found; nothing was changed") and commits nothing.
 void rtnRemoveLineNumbers(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
 

@@ -58,7 +58,6 @@ public:
         model_.BackupFolder = BackupFolderIn(st_.ProjectFolder);
         st_.ProjectNodes.clear();
         st_.folderNodes = {};
-        st_.FileNodes.clear();
 
         host_.WriteLog("Processing " + st_.ProjectFileTitle);
         const NodeId root = tree.Add(kNoNode, st_.ProjectFileTitle, st_.ProjectFileTitle, "project");
@@ -67,7 +66,6 @@ public:
         tree.Node(root).checked = true;
         tree.SetSorted(root, true);
 
-        st_.ProjectSubFolder.clear();
         // The projects to read: name -> listed sub-folder; names compared without regard to case.
         std::map<std::string, std::string, platform::ILess> projects;
         std::vector<GroupMember> order;
@@ -186,7 +184,6 @@ private:
         Tree& tree = st_.treProject;
         const NodeId projectNode = st_.ProjectNodes[j];
         const std::string name = tree.Node(projectNode).text;
-        st_.ProjectSubFolder = member.subFolder;
 
         for (FileKind kind : kAllKinds) {
             const NodeId folder =
@@ -240,7 +237,6 @@ private:
             if (IEquals(key, "Startup=")) {
                 startupLine = true;
                 startupValue = value;
-                model_.StartupObject = IEquals(value, "Sub Main") ? value : value + ".frm";
             } else if (KindOfKey(key, kind)) {
                 const std::string why = ListedNameProblem(value);
                 if (!why.empty())
@@ -300,7 +296,6 @@ private:
         file.fAppFldr = folder;
         file.fKey = key;
         file.FDataOnly = false;
-        file.fStartUpProc = IEquals(ListedFileName(value), model_.StartupObject);
         file.fLoadFolder = st_.ProjectFolder;
         const platform::ResolvedPath resolved = platform::ResolveListedPath(folder, value);
         file.fPath = resolved.path;
@@ -312,7 +307,6 @@ private:
         }
 
         const NodeId node = tree.Add(st_.FolderNodes(kind)[j], file.fKey, value, KindImage(kind));
-        st_.FileNodes.push_back(node);
         tree.SetSorted(node, true);
         tree.Node(node).openPath = file.fPath;
         host_.WriteLog("\r\n\r\n\t\tProcessing - " + value + "\r\n");
@@ -556,7 +550,6 @@ bool LoadProject(ToolState& state, Host& host, ChangeRecovery& recovery, bool Sh
             recovery.FinishInterruptedChange(platform::AbsolutePath(state.txtProject), state.ApplicationDataFolderLocal);
             LoadProjectTree(state, host, loaded, options);
             read = true;
-            if (host.CancelRequested()) state.ProjectChanged = false;
         } else if (status == platform::ReadStatus::Missing &&
                    platform::EntryKindText(state.txtProject) == "does not exist") {
             host.MyMsgBox("Project does not exist - " + state.txtProject, msgbox::kOKOnly, "", align::kCenter);

@@ -19,9 +19,6 @@ struct ToolState {
     std::string ProjectPath;       // txtProject at the last load
     std::string ProjectFolder;     // ProjectPath up to and including its last "/" ("" when none)
     std::string ProjectFileTitle;  // ProjectPath after its last "/"
-    // Listed folder part of the project read last (a group member's "Sub\"; "" for a single
-    // project). The folder of every project read is in model.Projects.
-    std::string ProjectSubFolder;
 
     // ---- the project model and the two trees --------------------------------------------------
     ProjectModel model;
@@ -33,16 +30,13 @@ struct ToolState {
     // Per kind: the "Modules", "Forms", "Classes" nodes of each project, indexed like ProjectNodes
     // (element 0 for a single project, 1..N for a group).
     PerKind<std::vector<NodeId>> folderNodes;
-    std::vector<NodeId> FileNodes;  // file nodes of all projects, in creation order
 
     // ---- flags of the window ----------------------------------------------------------------
     bool LoadBusy = false;         // a LoadProject is running (a second one is turned away)
-    bool ProjectChanged = false;   // the tool project differs from its file
     bool UndoAvailable = false;    // a committed change can be undone
     bool RoutinesMatched = false;  // treRoutines is built (cleared by every load)
 
     // ---- rewrite settings (line numbering, Add Code, commit) -----------------------------------
-    std::int16_t RunMode = 0;          // 0 add code (tree-checked files), 1 line numbers, 2 removal
     std::int16_t LineIncrement = 10;   // 10, 20, 30, 40, 50 or 100
     std::int16_t ResequenceIndex = 0;  // 0 whole project, 1 per file, 2 per procedure
     std::vector<std::string> SelectedPreCode, SelectedPostCode;  // snippet names, list order

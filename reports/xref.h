@@ -77,8 +77,8 @@ struct XrefOptions {
 // Builds treRoutines from state.model and the files on disk, sets pUsed and RoutinesMatched, and
 // ends with the message box "Called Routines Elaspsed Time - hh:mm:ss" (naming any file that could
 // not be read) or, after a cancel, an empty tree and "Called Routines Canceled - hh:mm:ss". The
-// cancel flag itself is left for the caller to clear; ProjectChanged is never touched. The tool
-// window disables its controls around the call and enables Cancel.
+// cancel flag itself is left for the caller to clear. The tool window disables its controls around
+// the call and enables Cancel.
 void MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOptions& options = {});
 
 // One build of the cross reference; MatchProcedures runs the whole of it. Exposed for the steps'

@@ -511,7 +511,6 @@ void frmQuillet::Unload(int& cancel) {
     state_.model = engine::ProjectModel{};
     state_.ProjectNodes.clear();
     state_.folderNodes = {};
-    state_.FileNodes.clear();
     reports_ = {};
 }
 

@@ -39,7 +39,6 @@ void frmQuillet::CopyChoicesToState() {
     state_.ApplicationDataFolderLocal = s.objSpecialFolders.ApplicationDataFolderLocal;
     state_.LineIncrement = static_cast<std::int16_t>(s.LineIncrement);
     state_.ResequenceIndex = static_cast<std::int16_t>(s.ResequenceIndex);
-    state_.ProjectChanged = s.ProjectChanged;
 }
 
 void frmQuillet::ClearTreesAndReports() {

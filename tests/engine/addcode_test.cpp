@@ -95,7 +95,6 @@ TEST(AddCode, InsertsAfterContinuedHeaderAndAttributesAndBeforeEnd) {
     EXPECT_EQ(f.Read("Backup/frmMain.frm"), FrmMain());
     EXPECT_EQ(f.Read("Backup/App.vbp").substr(0, 10), "Type=Exe\r\n");
     EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
-    EXPECT_EQ(s.st.RunMode, 0);
     EXPECT_TRUE(s.st.UndoAvailable);
     EXPECT_EQ(s.host.saves, 1);
     EXPECT_EQ(s.host.reloads, 1);

@@ -192,7 +192,6 @@ TEST(ClassifyLine, ContinuedHeaderMovesTheIndexAndFillsTheOpenRecord) {
     EXPECT_EQ(procs[0].pStart, 3);
     EXPECT_EQ(procs[0].pFuncLineStart, 3);
     EXPECT_EQ(procs[0].pProcType, 0x101);
-    EXPECT_TRUE(procs[0].pChecked);
     // Line 0 is classified like every other line; comment and empty lines give 0.
     std::vector<std::string> top = {"Sub A()", "' c", ""};
     ClassifierState s2;

@@ -289,7 +289,6 @@ TEST(LineNumbers, WholeProjectCountRunsOnAcrossFiles) {
     EXPECT_EQ(f.Read("modA.bas"),
               CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "           Dim a As Long", "000020     b = 2", "End Sub"}));
     EXPECT_EQ(f.Read("modB.bas"), CrLf({"Attribute VB_Name = \"modB\"", "Sub A()", "000040     c = 3", "End Sub"}));
-    EXPECT_EQ(s.st.RunMode, 1);
     EXPECT_TRUE(s.st.UndoAvailable);
     EXPECT_EQ(s.host.reloads, 0);  // the records still fit; no reload
     // The model moved on with the files: a second run is no "reload first".
@@ -298,7 +297,6 @@ TEST(LineNumbers, WholeProjectCountRunsOnAcrossFiles) {
 
     rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
     EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
-    EXPECT_EQ(s.st.RunMode, 2);
     EXPECT_EQ(f.Read("modB.bas"), CrLf({"Attribute VB_Name = \"modB\"", "Sub A()", "    c = 3", "End Sub"}));
 }
 
@@ -768,7 +766,6 @@ TEST(LineNumbers, RemovalWithoutNumbersSaysSoAndChangesNothing) {
     EXPECT_EQ(s.host.LastBox(), "No line numbers were found; nothing was changed");
     EXPECT_EQ(f.Read("Backup/Quillet.journal"), journal);
     EXPECT_TRUE(s.st.UndoAvailable);
-    EXPECT_EQ(s.st.RunMode, 2);
     UndoLastChange(s.st, s.host, s.host.Files());
     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
     EXPECT_NE(f.Read("modA.bas"), a);  // numbered again: the removal was undone

@@ -76,7 +76,6 @@ TEST(Loader, SingleProjectTreeRecordsAndStartUp) {
     EXPECT_EQ(ChildTexts(l.tree(), l.st.FormFolderNodes().at(0)), (std::vector<std::string>{"frmMain.frm", "frmOther.frm"}));
     EXPECT_TRUE(l.node("App.vbp_modA.bas").checked);
     EXPECT_TRUE(l.tree().Contains("App.vbp_modA.bas_Alpha_Sub_2"));
-    EXPECT_EQ(l.st.FileNodes.size(), 4u);
 
     const ProjectModel& m = l.st.model;
     ASSERT_EQ(m.ModuleFiles().size(), 1u);
@@ -86,10 +85,7 @@ TEST(Loader, SingleProjectTreeRecordsAndStartUp) {
     EXPECT_EQ(m.ModuleFiles()[0].fKey, "App.vbp_modA.bas");
     EXPECT_EQ(m.ModuleFiles()[0].fProject, "App.vbp");
     EXPECT_EQ(m.ModuleFiles()[0].fAppFldr, dir.path());
-    EXPECT_EQ(m.StartupObject, "frmMain.frm");
     EXPECT_EQ(m.StartupFile, "frmMain.frm");
-    EXPECT_TRUE(m.FormFiles()[0].fStartUpProc);  // the Startup= line came before its Form= line
-    EXPECT_FALSE(m.FormFiles()[1].fStartUpProc);
     EXPECT_EQ(m.ModuleProcedures().Find("app.vbp_MODA.BAS")->size(), 1u);
     EXPECT_EQ(m.BackupFolder, dir.path() + "Backup/");
     EXPECT_EQ(l.st.ProjectFolder, dir.path());
@@ -206,13 +202,11 @@ TEST(Loader, GroupWithAMemberInASubFolder) {
     EXPECT_EQ(m.ModuleFiles()[1].fKey, "Lib.vbp_modUtil.bas");
     EXPECT_EQ(m.ModuleFiles()[1].fAppFldr, dir.path() + "Lib/Sub/");
     EXPECT_EQ(m.ClassFiles().size(), 1u);
-    EXPECT_EQ(m.StartupObject, "Sub Main");
     EXPECT_EQ(m.StartupFile, "modMain.bas");
     EXPECT_EQ(m.StartupFileFolder, dir.path() + "Main/");
     ASSERT_EQ(m.Projects.size(), 2u);
     EXPECT_TRUE(m.Projects[0].startupProject);
     EXPECT_EQ(m.Projects[1].subFolder, "lib\\Sub\\");
-    EXPECT_EQ(l.st.ProjectSubFolder, "lib\\Sub\\");
     // The module-private check read each file from its own folder.
     for (const auto& d : m.ModuleDefinitions()) EXPECT_TRUE(d.Used) << d.Variable;
     ASSERT_EQ(m.ModuleDefinitions().size(), 2u);
@@ -228,11 +222,8 @@ TEST(Loader, StartUpFormInASubFolderOfItsOwnProject) {
     WriteBytes(dir.file("B/frmMain.frm"), Form("frmMain", "Form_Load"));
     Loaded l(dir.path() + "G.vbg");
     ASSERT_TRUE(l.loaded);
-    EXPECT_EQ(l.st.model.StartupObject, "frmMain.frm");
     EXPECT_EQ(l.st.model.StartupFile, "Forms\\frmMain.frm");
     EXPECT_EQ(l.st.model.StartupFileFolder, dir.path() + "A/");
-    EXPECT_FALSE(l.st.model.FormFiles()[0].fStartUpProc);  // its Form= line came before the Startup= line
-    EXPECT_TRUE(l.st.model.FormFiles()[1].fStartUpProc);   // the name part matches StartupObject
 }
 
 // A UTF-8 byte-order mark is not read as text: the group's first member, the project's first
@@ -555,7 +546,6 @@ TEST(Loader, CancelLeavesTheTreeHiddenAndTheProjectNotLoaded) {
     FakeHost host;
     ToolState st;
     st.txtProject = project.projectPath;
-    st.ProjectChanged = true;
     host.cancelOnStatus = "Scanning modGen3.bas";  // the third of six files
     bool loaded = true;
     LoadProjectTree(st, host, loaded);

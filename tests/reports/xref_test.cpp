@@ -258,13 +258,11 @@ TEST(CrossReference, TreeOfCallSitesScopesAndFlags) {
     SmallProject p;
     for (UsageSearch search : {UsageSearch::Indexed, UsageSearch::Literal}) {
         Built b(p.vbp());
-        b.st.ProjectChanged = true;
         b.Match(search);
         const Tree& t = b.st.treRoutines;
         EXPECT_EQ(Dump(t, p.dir.path()), kSmallProjectTree);
         EXPECT_TRUE(t.visible);
         EXPECT_TRUE(b.st.RoutinesMatched);
-        EXPECT_TRUE(b.st.ProjectChanged);
         ASSERT_EQ(b.host.boxes.size(), 1u);
         EXPECT_EQ(b.host.boxes[0].text, "Called Routines Elaspsed Time - 00:00:00");
         // The two Secret records share one routine node; both are used. Lonely's own file has no
@@ -403,16 +401,14 @@ TEST(CrossReference, CallSitesOpenByTheirDataNotTheirText) {
     EXPECT_EQ(site.openLine, 2);
 }
 
-TEST(CrossReference, CancelLeavesAnEmptyTreeAndTheToolProjectAlone) {
+TEST(CrossReference, CancelLeavesAnEmptyTree) {
     SmallProject p;
     Built b(p.vbp());
-    b.st.ProjectChanged = true;
     b.host.cancelOnLog = "Matching Modules";
     b.Match();
     b.host.cancelOnLog.clear();
     EXPECT_EQ(b.st.treRoutines.Count(), 0u);
     EXPECT_FALSE(b.st.RoutinesMatched);
-    EXPECT_TRUE(b.st.ProjectChanged);
     EXPECT_TRUE(b.host.CancelRequested());  // the caller clears it
     ASSERT_EQ(b.host.boxes.size(), 1u);
     EXPECT_EQ(b.host.boxes[0].text, "Called Routines Canceled - 00:00:00");
