@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "engine/commit.h"
+#include "engine/undo.h"
 #include "engine/fileops.h"
 #include "engine/host.h"
 #include "engine/loader.h"

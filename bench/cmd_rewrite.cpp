@@ -9,6 +9,7 @@
 
 #include "engine/addcode.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "bench/bench_host.h"
 #include "engine/host.h"
 #include "engine/linenumbers.h"

@@ -7,6 +7,7 @@
 #include "engine/loader.h"
 #include "engine/scanner.h"
 #include "engine/source.h"
+#include "engine/undo.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/text.h"

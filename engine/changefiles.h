@@ -1,5 +1,5 @@
 // The file steps that the commit (commit.cpp) and undo with the recovery of an interrupted change
-// (undo.cpp) share. For the write side only: callers use commit.h.
+// (undo.cpp) share. For the write side only: callers use commit.h and undo.h.
 #pragma once
 
 #include <set>

@@ -9,6 +9,7 @@
 
 #include "engine/changefiles.h"
 #include "engine/loader.h"
+#include "engine/undo.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/text.h"

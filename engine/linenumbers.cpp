@@ -6,6 +6,7 @@
 
 #include "engine/classify.h"
 #include "engine/source.h"
+#include "engine/undo.h"
 #include "platform/text.h"
 
 namespace engine {

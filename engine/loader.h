@@ -14,7 +14,7 @@
 
 namespace engine {
 
-// The steps of the write side that a load takes (commit.h implements them with the change journal):
+// The steps of the write side that a load takes (undo.h implements them with the change journal):
 // a change cut short is finished before the project's files are read, and afterwards the load asks
 // whether the loaded project has a change that undo can take back.
 class ChangeRecovery {

@@ -1,8 +1,8 @@
-// Undo of the last change and the recovery of a change that was cut short (commit.h): each file the
+// Undo of the last change and the recovery of a change that was cut short (undo.h): each file the
 // change replaced gets its old version back, while it still holds what the change wrote; what the
 // change put in the backup folder is taken back. A change cut short is completed or rolled back as
 // the user decides. The commit itself is in commit.cpp; the file steps both use in changefiles.cpp.
-#include "engine/commit.h"
+#include "engine/undo.h"
 
 #include <algorithm>
 #include <set>

@@ -7,7 +7,7 @@
 #include <tovcore/clsTovcore.h>
 
 #include "app/core/Program.h"
-#include "engine/commit.h"
+#include "engine/undo.h"
 #include "app/forms/FormServices.h"
 #include "platform/text.h"
 

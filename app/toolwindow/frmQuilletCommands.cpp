@@ -12,6 +12,7 @@
 #include "app/views/TreeModel.h"
 #include "engine/addcode.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "engine/linenumbers.h"
 #include "engine/loader.h"
 #include "reports/xref.h"

@@ -10,6 +10,7 @@
 
 #include "engine/addcode.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "platform/text.h"
 #include "tests/engine/rewrite_fixture.h"
 

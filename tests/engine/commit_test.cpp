@@ -8,6 +8,7 @@
 
 #include "engine/addcode.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "engine/journal.h"
 #include "engine/linenumbers.h"
 #include "tests/engine/rewrite_fixture.h"

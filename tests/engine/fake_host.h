@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/commit.h"
+#include "engine/undo.h"
 #include "engine/fileops.h"
 #include "engine/host.h"
 #include "engine/loader.h"

@@ -15,6 +15,7 @@
 #include "engine/addcode.h"
 #include "engine/changelock.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;

@@ -14,6 +14,7 @@
 
 #include "engine/addcode.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "engine/journal.h"
 #include "tests/engine/rewrite_fixture.h"
 

@@ -11,6 +11,7 @@
 
 #include "engine/addcode.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "engine/journal.h"
 #include "platform/paths.h"
 #include "tests/engine/rewrite_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/commit.h"
+#include "engine/undo.h"
 #include "engine/host.h"
 #include "engine/loader.h"
 
