@@ -16,6 +16,7 @@
 #include "engine/commit.h"
 #include "engine/undo.h"
 #include "engine/journal.h"
+#include "engine/proofs.h"
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
