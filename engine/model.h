@@ -2,9 +2,11 @@
 // a load fills and every later command (rewrites, cross reference, reports) reads.
 //
 // Text fields hold the bytes of the user's files as they stand (Windows-1252 in practice); names
-// listed in a project keep their listed form ("Modules\a.bas"). Folder fields (`fAppFldr`,
-// `pAppFldr`, `AppFldr`) are native folders ending in "/"; the native path of a file is kept beside
-// its listed name (`fPath`), found through the shared resolver.
+// listed in a project keep their listed form ("Modules\a.bas"). Folder fields are native folders
+// ending in "/": `fAppFldr` is the folder of the file's own project file (a group member's
+// sub-folder included), `fLoadFolder` (and the records' `pLoadFolder()`, `LoadFolder()`) the folder
+// of the opened project or group file. The native path of a file is kept beside its listed name
+// (`fPath`), found through the shared resolver.
 #pragma once
 
 #include <array>
@@ -97,7 +99,7 @@ struct clsProcedures {
 
     const std::string& pFilename() const;  // file name as listed
     const std::string& pProject() const;   // project name
-    const std::string& pAppFldr() const;   // folder of the opened project or group file
+    const std::string& pLoadFolder() const;  // folder of the opened project or group file (fLoadFolder)
     std::int32_t pOffset() const;          // code offset of the file
 };
 
@@ -115,7 +117,7 @@ struct clsDefinitions {
 
     const std::string& Filename() const;  // file name as listed
     std::int32_t Offset() const;          // code offset of the file
-    const std::string& AppFldr() const;   // folder of the opened project or group file
+    const std::string& LoadFolder() const;  // folder of the opened project or group file (fLoadFolder)
     const std::string& Project() const;   // project name
 };
 

@@ -399,7 +399,7 @@ NodeId CrossReference::ProjectNode(const clsProcedures& p) {
     if (id == kNoNode) {
         id = tree.Add(root_, p.pProject(), p.pProject(), "project");
         tree.SetSorted(id, true);
-        tree.Node(id).tag = p.pAppFldr();
+        tree.Node(id).tag = p.pLoadFolder();
     }
     return tree.Node(id).parent == root_ ? id : kNoNode;
 }
@@ -412,7 +412,7 @@ NodeId CrossReference::RoutineNode(NodeId project, const clsProcedures& p, const
     if (id == kNoNode) {
         id = tree.Add(project, key, p.pName, kindWord);
         tree.SetSorted(id, true);
-        tree.Node(id).tag = p.pAppFldr();
+        tree.Node(id).tag = p.pLoadFolder();
     }
     return tree.Node(id).parent == project ? id : kNoNode;
 }

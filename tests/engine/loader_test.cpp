@@ -210,7 +210,7 @@ TEST(Loader, GroupWithAMemberInASubFolder) {
     // The module-private check read each file from its own folder.
     for (const auto& d : m.ModuleDefinitions()) EXPECT_TRUE(d.Used) << d.Variable;
     ASSERT_EQ(m.ModuleDefinitions().size(), 2u);
-    for (const auto& p : *m.ModuleProcedures().Find("Lib.vbp_modUtil.bas")) EXPECT_EQ(p.pAppFldr(), dir.path());
+    for (const auto& p : *m.ModuleProcedures().Find("Lib.vbp_modUtil.bas")) EXPECT_EQ(p.pLoadFolder(), dir.path());
 }
 
 TEST(Loader, StartUpFormInASubFolderOfItsOwnProject) {

@@ -68,7 +68,7 @@ TEST(Scanner, ListOrderNodeKeysAndTexts) {
         EXPECT_EQ(p.pFilename(), "m.bas");
         EXPECT_EQ(p.pOffset(), 1);
         EXPECT_EQ(p.pProject(), "P.vbp");
-        EXPECT_EQ(p.pAppFldr(), f.dir.path());
+        EXPECT_EQ(p.pLoadFolder(), f.dir.path());
     }
     EXPECT_EQ(ProcedureNodeText(std::string(45, 'n'), "Function", 123456),
               std::string(40, 'n') + "Function" + std::string(7, ' ') + " - Line 123456");

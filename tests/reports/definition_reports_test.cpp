@@ -111,7 +111,7 @@ TEST(DefinitionReport, FileHeadingsAreCentredOrStartTheLine) {
     for (const auto& c : cases) {
         clsDefinitions d = Def("x", "Long", "_None_", "2", true);
         d.file = FileRecord("M.bas", "/" + S(c.length - 15, 'f') + "/");  // "/.../" & "M.bas" & " - " & "P.vbp"
-        const std::string heading = d.AppFldr() + "M.bas - P.vbp";
+        const std::string heading = d.LoadFolder() + "M.bas - P.vbp";
         ASSERT_EQ(static_cast<int>(heading.size()), c.length);
         DefinitionList list = {d};
         FakeHost host;
