@@ -213,7 +213,7 @@ bool EndsProcedure(std::string_view code) {
     return ends;
 }
 
-std::int32_t GetLineType(std::string& statement) { return LineType(statement, false); }
+std::int32_t ReferenceLineType(std::string& statement) { return LineType(statement, false); }
 
 std::int32_t GetCodeLineType(std::string code) {
     if (!MayHoldKeyword(code)) return 0;

@@ -497,19 +497,6 @@ std::vector<GroupMember> ReadGroupMembers(const std::vector<std::string>& lines)
     return members;
 }
 
-void SplitPath(std::string& path, std::string& folder, std::string& fileName, bool folderFlag) {
-    if (folderFlag) {
-        if (!path.empty() && path.back() != '/') path += '/';
-        folder = path;
-        return;
-    }
-    if (path.empty()) return;
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return;
-    folder = path.substr(0, slash + 1);
-    fileName = path.substr(slash + 1);
-}
-
 std::string ElapsedTimeText(double seconds) { return platform::ClockText(std::llround(seconds)); }
 
 void LoadProjectTree(ToolState& state, Host& host, bool& Loaded, const LoadOptions& options) {

@@ -76,11 +76,6 @@ std::string ShownName(std::string_view name);
 // Names that a load refuses are left out; a file that cannot be read lists nothing more.
 std::set<std::string> ListedPaths(const std::string& projectPath);
 
-// With `folderFlag` true: appends "/" to a non-empty path that lacks it and sets `folder` to it.
-// With it false: splits a non-empty path after its last "/" into `folder` and `fileName`, and
-// leaves both alone for a name without "/".
-void SplitPath(std::string& path, std::string& folder, std::string& fileName, bool folderFlag);
-
 // "hh:mm:ss" of a number of seconds.
 std::string ElapsedTimeText(double seconds);
 

@@ -26,7 +26,7 @@ namespace engine {
 using LineIndex = std::int32_t;  // index into a file's line array
 
 // ---- line-type mask ----------------------------------------------------------------------------
-// Bits of the classification of one statement (GetLineType, ClassifyLine).
+// Bits of the classification of one statement (GetCodeLineType, ClassifyLine).
 namespace mask {
 constexpr std::int32_t kSub = 0x1;              // "Sub " (also part of WithEvents)
 constexpr std::int32_t kFunction = 0x2;         // "Function "

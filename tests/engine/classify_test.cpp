@@ -15,7 +15,7 @@ struct MaskCase {
 };
 
 // The masks of the classifier's table, computed as the original does (keywords anywhere).
-TEST(GetLineType, MasksOfSingleStatements) {
+TEST(ReferenceLineType, MasksOfSingleStatements) {
     const MaskCase cases[] = {
         {"End Sub", 0x2100},
         {"End Function", 0x2100},
@@ -42,7 +42,7 @@ TEST(GetLineType, MasksOfSingleStatements) {
     };
     for (const auto& c : cases) {
         std::string s = c.statement;
-        EXPECT_EQ(GetLineType(s), c.mask) << c.statement;
+        EXPECT_EQ(ReferenceLineType(s), c.mask) << c.statement;
     }
 }
 

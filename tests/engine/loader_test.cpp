@@ -572,28 +572,6 @@ TEST(Loader, ShippedExampleLoads) {
     EXPECT_TRUE(host.boxes.empty());
 }
 
-TEST(SplitPath, FolderFlagAndSplitting) {
-    std::string path = "/home/u/proj", folder = "f", name = "n";
-    SplitPath(path, folder, name, true);
-    EXPECT_EQ(path, "/home/u/proj/");
-    EXPECT_EQ(folder, "/home/u/proj/");
-    std::string empty;
-    folder = "f";
-    SplitPath(empty, folder, name, true);
-    EXPECT_EQ(empty, "");
-    EXPECT_EQ(folder, "");
-    path = "/home/u/App.vbp";
-    SplitPath(path, folder, name, false);
-    EXPECT_EQ(folder, "/home/u/");
-    EXPECT_EQ(name, "App.vbp");
-    path = "App.vbp";
-    folder = "f";
-    name = "n";
-    SplitPath(path, folder, name, false);
-    EXPECT_EQ(folder, "f");
-    EXPECT_EQ(name, "n");
-}
-
 TEST(ProjectFiles, LinesKeysAndGroupMembers) {
     std::string key, value;
     ASSERT_TRUE(SplitProjectLine("Module=modA; Sub\\modA.bas ", key, value));

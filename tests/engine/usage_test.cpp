@@ -20,6 +20,18 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The names that one line of code uses, in order, as the reader reports them; a use after "." or
+// "!" as ".Name".
+std::vector<std::string> NamesUsedIn(std::string_view code) {
+    std::vector<std::string> names;
+    UseReader::Read(std::vector<std::string>{std::string(code)}, 0, [&](const NameUse& u) {
+        if (u.parameter) return;
+        std::string& name = names.emplace_back(u.member ? "." : "");
+        name += u.name;
+    });
+    return names;
+}
+
 // Statements and the names they use: "uses" must be among them, "not" must not ("." marks a use
 // after a dot); "parameters" are the parameters the statement declares, in order.
 TEST(NamesUsedIn, StatementsAndTheNamesTheyUse) {
@@ -66,7 +78,7 @@ TEST(NamesUsedIn, StatementsAndTheNamesTheyUse) {
         {"a name after a dot, or a bang", "rs!Field = obj.Count", {"rs", ".Field", "obj", ".Count"}, {"Field", "Count"}},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> names = UseReader::NamesUsedIn(c.code);
+        const std::vector<std::string> names = NamesUsedIn(c.code);
         for (const std::string& n : c.uses) EXPECT_TRUE(Contains(names, n)) << c.name << ": " << n;
         for (const std::string& n : c.not_) EXPECT_FALSE(Contains(names, n)) << c.name << ": " << n;
         std::vector<std::string> parameters;
