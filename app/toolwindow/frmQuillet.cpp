@@ -480,7 +480,7 @@ void frmQuillet::QueryUnload(int& cancel, int) {
     }
     if (program_.state.ProjectChanged && program_.state.ProjectFileName.empty()) {
         // Yes without a tool project file: the user names one; cancelling keeps the window.
-        const std::string path = DialogProjectBrowse(3, false);
+        const std::string path = DialogProjectBrowse(ToolProjectChoice::Picked, false);
         if (path.empty()) {
             cancel = 1;
             return;

@@ -51,9 +51,9 @@ public:
     tovcore::ui::Form* Window() override { return this; }
     void NewProjectInformation() override;
     void OpenQuilletProject() override;
-    bool GetProjectInformation(int mode) override;
+    bool GetProjectInformation(ToolProjectChoice how) override;
     bool SaveProjectInformation(bool force) override;
-    std::string DialogProjectBrowse(int mode, bool openDialog) override;
+    std::string DialogProjectBrowse(ToolProjectChoice how, bool openDialog) override;
     void rtnAddLineNumbers() override;
     void rtnRemoveLineNumbers() override;
     void rtnPrintAll() override;
@@ -142,8 +142,8 @@ private:
     // The tool project dialog; `forProject` (a Visual Basic project) offers a new tool project
     // beside it, under its name. A save dialog never names a file that is not a tool project: it
     // is said, and a name beside it offered; a Visual Basic project so chosen for a new tool
-    // project (mode 1) is handed back in `chosenProject`.
-    std::string BrowseToolProject(int mode, bool openDialog, const std::string& forProject,
+    // project (New) is handed back in `chosenProject`.
+    std::string BrowseToolProject(ToolProjectChoice how, bool openDialog, const std::string& forProject,
                                   std::string* chosenProject = nullptr);
     void CopyChoicesToState();
     void ShowViewer(const std::string& path, std::int32_t line);
