@@ -527,7 +527,6 @@ bool LoadProject(ToolState& state, Host& host, ChangeRecovery& recovery, bool Sh
     const double start = host.Seconds();
     host.DisplayMessage("", false, align::kCenter);
     host.SetCancelRequested(false);
-    state.RoutinesMatched = false;
     bool loaded = false, read = false;
     if (!Trim(state.txtProject).empty()) {
         const platform::ReadStatus status = platform::ProbeFile(state.txtProject);

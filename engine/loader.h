@@ -40,7 +40,7 @@ struct LoadOptions {
 void LoadProjectTree(ToolState& state, Host& host, bool& Loaded, const LoadOptions& options = {});
 
 // The parts of LoadProject that are not the window's: turns away a second load while one runs,
-// clears the cancel flag and RoutinesMatched, checks that the project file exists ("Project does
+// clears the cancel flag, checks that the project file exists ("Project does
 // not exist - " and the path), has `recovery` finish a commit or an undo that was cut short, runs
 // LoadProjectTree, sets UndoAvailable when `recovery` says the project has a change to undo, and
 // with `ShowElapsedTime` shows "Reports Creation Elapsed Time - " and hh:mm:ss. The tool window

@@ -34,7 +34,6 @@ struct ToolState {
     // ---- flags of the window ----------------------------------------------------------------
     bool LoadBusy = false;         // a LoadProject is running (a second one is turned away)
     bool UndoAvailable = false;    // a committed change can be undone
-    bool RoutinesMatched = false;  // treRoutines is built (cleared by every load)
 
     // ---- rewrite settings (line numbering, Add Code, commit) -----------------------------------
     std::int16_t LineIncrement = 10;   // 10, 20, 30, 40, 50 or 100

@@ -248,7 +248,7 @@ CrossReference::FileText* CrossReference::Text(FileKind kind, std::size_t index)
 
 void CrossReference::MatchModuleProcedures(FileKind kind) {
     if (host_.CancelRequested()) return;
-    st_.RoutinesMatched = true;
+    complete_ = true;
     host_.WriteLog("Matching Modules");
     const engine::FileList& list = st_.model.Files(kind);
     const std::string kindWord = engine::KindImage(kind);
@@ -265,7 +265,7 @@ void CrossReference::MatchModuleProcedures(FileKind kind) {
         }
         pacer_.Point();
     }
-    st_.RoutinesMatched = !host_.CancelRequested();
+    complete_ = !host_.CancelRequested();
 }
 
 bool CrossReference::Visible(const Record& r, const clsFileInfo& file) const {
@@ -419,7 +419,7 @@ NodeId CrossReference::RoutineNode(NodeId project, const clsProcedures& p, const
 
 // ---- the command ---------------------------------------------------------------------------------
 
-void MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOptions& options) {
+bool MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOptions& options) {
     const engine::HeldLogs held(host);
     host.WriteLog("Matching Procedures");
     host.HourGlassOn();
@@ -457,6 +457,7 @@ void MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOpt
     tree.visible = true;
     host.HourGlassOff();
     if (options.stats) *options.stats = stats;
+    return xref.Complete();
 }
 
 }  // namespace reports

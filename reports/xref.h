@@ -74,12 +74,13 @@ struct XrefOptions {
     XrefStats* stats = nullptr;  // receives the times and counts, when given
 };
 
-// Builds treRoutines from state.model and the files on disk, sets pUsed and RoutinesMatched, and
-// ends with the message box "Called Routines Elaspsed Time - hh:mm:ss" (naming any file that could
+// Builds treRoutines from state.model and the files on disk, sets pUsed, and ends with the message box "Called Routines Elaspsed Time - hh:mm:ss" (naming any file that could
 // not be read) or, after a cancel, an empty tree and "Called Routines Canceled - hh:mm:ss". The
 // cancel flag itself is left for the caller to clear. The tool window disables its controls around
 // the call and enables Cancel.
-void MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOptions& options = {});
+// Answers whether the tree is complete (not cancelled): the tool window builds it again on its next
+// visit of the tab otherwise.
+bool MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOptions& options = {});
 
 // One build of the cross reference; MatchProcedures runs the whole of it. Exposed for the steps'
 // own names: MatchModuleProcedures scans one file list, ScanProcedures one file for the
@@ -95,6 +96,8 @@ public:
     void ScanProcedures(engine::ProcedureMap& procedures, std::size_t fileNumber, const std::string& kindWord);
 
     XrefStats& stats() { return stats_; }
+    // Every file list was searched to its end (no cancel).
+    bool Complete() const { return complete_; }
 
 private:
     struct FileText;
@@ -114,6 +117,7 @@ private:
     XrefOptions options_;
     engine::Pacer pacer_;
     XrefStats stats_;
+    bool complete_ = false;
     std::vector<std::unique_ptr<FileText>> files_;  // every listed file, modules, forms, classes
     std::size_t firstFile_[4] = {0, 0, 0, 0};
     std::vector<Record> records_;                // every procedure, in scan order

@@ -533,7 +533,7 @@ void frmQuillet::SSTab1_Click(int) {
     LayoutPages();
     const int tab = sstab_->Tab();
     if (tab == kCalledRoutines) {
-        if (!state_.RoutinesMatched && ProjectLoaded() && !Busy()) MatchProcedures();
+        if (!routinesMatched_ && ProjectLoaded() && !Busy()) MatchProcedures();
         // A cancelled build is made again at the next visit.
         program_.state.CancelRequested = false;
     }

@@ -96,6 +96,8 @@ public:
 
     // ---- what tests and the report commands reach --------------------------------------------
     engine::ToolState& State() { return state_; }
+    // The Called Routines tree is built for the loaded project (a visit of its tab builds it).
+    bool RoutinesMatched() const { return routinesMatched_; }
     reports::DefinitionReports& Reports() { return reports_; }
     engine::Host& Host() { return host_; }
     views::TreeModel* ProjectModel() const { return projectModel_; }
@@ -161,6 +163,7 @@ private:
     ReportTabs tabs_;
     Viewer viewer_;
     int busy_ = 0;
+    bool routinesMatched_ = false;
     bool exitPending_ = false;  // a close waits for the window's work on the stack to return
     // The tool project's Visual Basic project as its file names it (it may be relative to the
     // file) and as the path box shows it: saves write the first while the box shows the second.

@@ -48,7 +48,7 @@ void frmQuillet::ClearTreesAndReports() {
     state_.treProject.Clear();
     state_.treRoutines.Clear();
     state_.model.Loaded = false;
-    state_.RoutinesMatched = false;
+    routinesMatched_ = false;
     reports_ = {};
     FillReportBoxes();
     ShowTrees();
@@ -160,7 +160,7 @@ void frmQuillet::MatchProcedures() {
     routinesModel_->BeginFill();
     reports::XrefOptions options;
     options.logSearches = chkLog_[2]->Value() == 1;
-    reports::MatchProcedures(state_, host_, options);
+    routinesMatched_ = reports::MatchProcedures(state_, host_, options);
     ShowTree(treRoutines_, routinesModel_);
     EndBusy();
 }

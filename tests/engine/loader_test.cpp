@@ -503,10 +503,8 @@ TEST(Loader, ProjectThatDoesNotExistBusyLoadAndElapsedTime) {
     EXPECT_FALSE(LoadProject(st, host, host, true));
     EXPECT_TRUE(st.treProject.empty());
     st.LoadBusy = false;
-    st.RoutinesMatched = true;
     host.cancel = true;  // left over from an earlier command: a load clears it
     EXPECT_TRUE(LoadProject(st, host, host, true));
-    EXPECT_FALSE(st.RoutinesMatched);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Reports Creation Elapsed Time - 00:00:00");
     EXPECT_EQ(ElapsedTimeText(3725.4), "01:02:05");

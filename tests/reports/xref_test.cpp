@@ -151,6 +151,7 @@ std::vector<std::string> UsedFlags(const ProjectModel& m) {
 struct Built {
     FakeHost host;
     ToolState st;
+    bool matched = false;  // the last build is complete
     explicit Built(const std::string& project) {
         st.txtProject = project;
         EXPECT_TRUE(LoadProject(st, host, host, false));
@@ -161,7 +162,7 @@ struct Built {
         XrefOptions o;
         o.search = search;
         o.logSearches = log;
-        MatchProcedures(st, host, o);
+        matched = MatchProcedures(st, host, o);
     }
     long Count(const std::vector<std::string>& v, const std::string& s) const {
         return std::count(v.begin(), v.end(), s);
@@ -262,7 +263,7 @@ TEST(CrossReference, TreeOfCallSitesScopesAndFlags) {
         const Tree& t = b.st.treRoutines;
         EXPECT_EQ(Dump(t, p.dir.path()), kSmallProjectTree);
         EXPECT_TRUE(t.visible);
-        EXPECT_TRUE(b.st.RoutinesMatched);
+        EXPECT_TRUE(b.matched);
         ASSERT_EQ(b.host.boxes.size(), 1u);
         EXPECT_EQ(b.host.boxes[0].text, "Called Routines Elaspsed Time - 00:00:00");
         // The two Secret records share one routine node; both are used. Lonely's own file has no
@@ -408,7 +409,7 @@ TEST(CrossReference, CancelLeavesAnEmptyTree) {
     b.Match();
     b.host.cancelOnLog.clear();
     EXPECT_EQ(b.st.treRoutines.Count(), 0u);
-    EXPECT_FALSE(b.st.RoutinesMatched);
+    EXPECT_FALSE(b.matched);
     EXPECT_TRUE(b.host.CancelRequested());  // the caller clears it
     ASSERT_EQ(b.host.boxes.size(), 1u);
     EXPECT_EQ(b.host.boxes[0].text, "Called Routines Canceled - 00:00:00");
@@ -417,7 +418,7 @@ TEST(CrossReference, CancelLeavesAnEmptyTree) {
     b.host.SetCancelRequested(false);
     b.Match();
     EXPECT_EQ(Dump(b.st.treRoutines, p.dir.path()), kSmallProjectTree);
-    EXPECT_TRUE(b.st.RoutinesMatched);
+    EXPECT_TRUE(b.matched);
 }
 
 TEST(CrossReference, AFileThatCannotBeReadIsSkippedAndNamed) {
@@ -427,7 +428,7 @@ TEST(CrossReference, AFileThatCannotBeReadIsSkippedAndNamed) {
     std::remove((p.dir.path() + "Util.bas").c_str());
     testsupport::MakeFolders(p.dir.path() + "Util.bas/");
     b.Match();
-    EXPECT_TRUE(b.st.RoutinesMatched);
+    EXPECT_TRUE(b.matched);
     ASSERT_EQ(b.host.boxes.size(), 1u);
     EXPECT_EQ(b.host.boxes[0].text,
               "Called Routines Elaspsed Time - 00:00:00\r\n\r\nThese files could not be read and were not "
