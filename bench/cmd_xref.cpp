@@ -56,9 +56,8 @@ int Xref(const std::vector<std::string>& args) {
 
     BenchHost host;
     engine::ToolState st;
-    st.txtProject = project;
     double t0 = host.Seconds();
-    if (!engine::LoadProject(st, host, host, false)) {
+    if (!engine::LoadProject(st, project, "", host, host, false).loaded) {
         std::cerr << "not loaded: " << project << "\n";
         return 1;
     }

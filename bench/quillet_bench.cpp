@@ -82,13 +82,12 @@ int Load(const std::vector<std::string>& args) {
 
     BenchHost host;
     engine::ToolState st;
-    st.txtProject = project;
     engine::LoadStats stats;
     engine::LoadOptions options;
     options.search = literal ? engine::UsageSearch::Literal : engine::UsageSearch::Indexed;
     options.stats = &stats;
     const double t0 = host.Seconds();
-    const bool loaded = engine::LoadProject(st, host, host, false, options);
+    const bool loaded = engine::LoadProject(st, project, "", host, host, false, options).loaded;
     const double total = host.Seconds() - t0;
     if (!loaded) {
         std::cerr << "not loaded: " << project << "\n";

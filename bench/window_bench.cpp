@@ -99,9 +99,8 @@ int main(int argc, char** argv) {
 
     engine::ToolState state;
     bench::BenchHost host;
-    state.txtProject = project;
     auto start = Clock::now();
-    if (!engine::LoadProject(state, host, host, false)) {
+    if (!engine::LoadProject(state, project, "", host, host, false).loaded) {
         std::cerr << "the project did not load\n";
         return 1;
     }

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "engine/changelock.h"
+#include "engine/command.h"
 #include "engine/fileops.h"
 #include "engine/fingerprint.h"
 #include "engine/host.h"
@@ -54,17 +55,6 @@
 #include "engine/state.h"
 
 namespace engine {
-
-// Time of each phase of a rewrite and what it did (the bench prints these).
-struct RewriteStats {
-    double rewriteSeconds = 0;  // reading, rewriting, writing and checking the pending copies
-    double commitSeconds = 0;   // CreateBackups and RenameFiles (undo: restoring the files)
-    double reloadSeconds = 0;   // the reload after the commit (Add Code, undo)
-    std::size_t filesRead = 0;
-    std::size_t linesRead = 0;
-    std::size_t pendingWritten = 0;  // pending copies written and checked
-    std::size_t filesReplaced = 0;   // files the commit replaced (or undo restored)
-};
 
 enum class ChangeStatus {
     Pending,   // the pending copy is written and checked
@@ -95,9 +85,10 @@ struct PendingChange {
 // What one rewrite run has written and what it had to leave alone.
 class ChangeSet {
 public:
-    ChangeSet(ToolState& state, Host& host, FileOps& files);
+    // `dataFolder`: the per-user data folder that keeps the proofs (RewriteOptions::dataFolder).
+    ChangeSet(const ToolState& project, const std::string& dataFolder, Host& host, FileOps& files);
 
-    ToolState& state;
+    const ToolState& project;
     Host& host;
     FileOps& files;
     RecordProofs proofs;  // of the journal and the marker, in the per-user data folder
@@ -170,9 +161,8 @@ bool WriteContentToFile(ChangeSet& changes, const std::string& path, const std::
                         const SourceRead& read, const std::string& project);
 
 // The two halves of the commit (see the top of this file). CreateBackups returns false when it
-// refused the whole commit (nothing was touched); RenameFiles returns the number of files replaced
-// and sets state.UndoAvailable. A run with nothing to replace commits nothing (an earlier commit
-// stays undoable).
+// refused the whole commit (nothing was touched); RenameFiles returns the number of files replaced.
+// A run with nothing to replace commits nothing (an earlier commit stays undoable).
 bool CreateBackups(ChangeSet& changes);
 std::size_t RenameFiles(ChangeSet& changes);
 // CreateBackups then RenameFiles, timed into changes.stats.

@@ -1,4 +1,4 @@
-// What one load carries from routine to routine: the window's state, the host, the pacing of the
+// What one load carries from routine to routine: the project it fills, the host, the pacing of the
 // event loop, the way usage is searched, and the time spent in each phase.
 #pragma once
 
@@ -19,10 +19,10 @@ struct LoadStats {
 };
 
 struct LoadContext {
-    LoadContext(ToolState& state, Host& host, UsageSearch search = UsageSearch::Indexed)
-        : state(state), host(host), pacer(host), search(search) {}
+    LoadContext(ToolState& project, Host& host, UsageSearch search = UsageSearch::Indexed)
+        : project(project), host(host), pacer(host), search(search) {}
 
-    ToolState& state;
+    ToolState& project;
     Host& host;
     Pacer pacer;
     UsageSearch search;

@@ -40,12 +40,13 @@ bool KindOfKey(std::string_view key, FileKind& kind) {
 // One load, from the project path to the usage checks.
 class ProjectLoader {
 public:
-    ProjectLoader(LoadContext& ctx) : ctx_(ctx), st_(ctx.state), model_(ctx.state.model), host_(ctx.host) {}
+    ProjectLoader(LoadContext& ctx, const std::string& path)
+        : ctx_(ctx), st_(ctx.project), model_(ctx.project.model), host_(ctx.host), path_(path) {}
 
     void Run() {
         // However the path was typed, the project is known by one absolute path (the change
         // journal and undo compare it).
-        st_.ProjectPath = platform::AbsolutePath(st_.txtProject);
+        st_.ProjectPath = platform::AbsolutePath(path_);
         const std::size_t dot = st_.ProjectPath.rfind('.');
         const std::string extension = dot == std::string::npos ? std::string() : st_.ProjectPath.substr(dot + 1);
         st_.ProjectFolder = platform::FolderOf(st_.ProjectPath);
@@ -56,12 +57,10 @@ public:
         tree.visible = false;
         model_.Clear();
         model_.BackupFolder = BackupFolderIn(st_.ProjectFolder);
-        st_.ProjectNodes.clear();
-        st_.folderNodes = {};
 
         host_.WriteLog("Processing " + st_.ProjectFileTitle);
         const NodeId root = tree.Add(kNoNode, st_.ProjectFileTitle, st_.ProjectFileTitle, "project");
-        st_.ProjectNodes.push_back(root);
+        projectNodes_.push_back(root);
         tree.Node(root).expanded = true;
         tree.Node(root).checked = true;
         tree.SetSorted(root, true);
@@ -107,7 +106,7 @@ public:
                 tree.SetSorted(node, true);
                 tree.Node(node).checked = true;
                 tree.Node(node).expanded = false;
-                st_.ProjectNodes.push_back(node);
+                projectNodes_.push_back(node);
                 order.push_back(std::move(member));
             }
             if (order.empty()) throw EngineError("The group " + st_.ProjectFileTitle + " lists no project.");
@@ -115,7 +114,7 @@ public:
         } else {
             throw EngineError("Not a Visual Basic project or group file (.vbp, .vbg): " + st_.ProjectPath);
         }
-        for (FileKind kind : kAllKinds) st_.FolderNodes(kind).assign(st_.ProjectNodes.size(), kNoNode);
+        for (FileKind kind : kAllKinds) folderNodes_[kind].assign(projectNodes_.size(), kNoNode);
 
         for (std::size_t n = 0; n < order.size(); ++n) ReadProject(firstProject + n, order[n]);
 
@@ -182,7 +181,7 @@ private:
     void ReadProject(std::size_t j, const GroupMember& member) {
         if (host_.CancelRequested()) throw Cancelled{};
         Tree& tree = st_.treProject;
-        const NodeId projectNode = st_.ProjectNodes[j];
+        const NodeId projectNode = projectNodes_[j];
         const std::string name = tree.Node(projectNode).text;
 
         for (FileKind kind : kAllKinds) {
@@ -190,7 +189,7 @@ private:
                 tree.Add(projectNode, name + "_" + KindFolderText(kind), KindFolderText(kind), KindImage(kind));
             tree.Node(folder).checked = true;
             tree.SetSorted(folder, true);
-            st_.FolderNodes(kind)[j] = folder;
+            folderNodes_[kind][j] = folder;
         }
 
         const platform::ResolvedPath projectFile =
@@ -306,7 +305,7 @@ private:
             TooLong(projectName, value, file.fPath);
         }
 
-        const NodeId node = tree.Add(st_.FolderNodes(kind)[j], file.fKey, value, KindImage(kind));
+        const NodeId node = tree.Add(folderNodes_[kind][j], file.fKey, value, KindImage(kind));
         tree.SetSorted(node, true);
         tree.Node(node).openPath = file.fPath;
         host_.WriteLog("\r\n\r\n\t\tProcessing - " + value + "\r\n");
@@ -332,9 +331,9 @@ private:
             TreeNode& n = tree.Node(node);
             n.backColor = kColorRed;
             n.bold = true;
-            tree.Node(st_.FolderNodes(kind)[j]).expanded = true;
-            tree.Node(st_.ProjectNodes[j]).expanded = true;
-            tree.SetSorted(st_.ProjectNodes[j], true);
+            tree.Node(folderNodes_[kind][j]).expanded = true;
+            tree.Node(projectNodes_[j]).expanded = true;
+            tree.SetSorted(projectNodes_[j], true);
         }
         if (!file.FDataOnly) {
             if (model_.Procedures(kind).Contains(file.fKey))
@@ -391,6 +390,11 @@ private:
     ToolState& st_;
     ProjectModel& model_;
     Host& host_;
+    const std::string& path_;  // the project or group file as the caller gave it
+    // The tree's project nodes: element 0 the root, elements 1..N the member projects of a group;
+    // and per kind the "Modules", "Forms", "Classes" node of each, indexed alike.
+    std::vector<NodeId> projectNodes_;
+    PerKind<std::vector<NodeId>> folderNodes_;
     UsageCheck usage_{ctx_.search};
     std::array<bool, 3> privateCheckLogged_{};  // per kind: the run log names the private check
     double lastCheckingStatus_ = -1;            // when a "Checking Definitions" line was last shown
@@ -499,15 +503,16 @@ std::vector<GroupMember> ReadGroupMembers(const std::vector<std::string>& lines)
 
 std::string ElapsedTimeText(double seconds) { return platform::ClockText(std::llround(seconds)); }
 
-void LoadProjectTree(ToolState& state, Host& host, bool& Loaded, const LoadOptions& options) {
+void LoadProjectTree(ToolState& project, const std::string& path, Host& host, bool& Loaded,
+                     const LoadOptions& options) {
     Loaded = false;
-    state.model.Loaded = false;
-    LoadContext ctx(state, host, options.search);
+    project.model.Loaded = false;
+    LoadContext ctx(project, host, options.search);
     host.HourGlassOn();
     try {
-        ProjectLoader(ctx).Run();
+        ProjectLoader(ctx, path).Run();
         Loaded = true;
-        state.model.Loaded = true;
+        project.model.Loaded = true;
         host.DisplayMessage("", false, align::kCenter);
     } catch (const Cancelled&) {
         // The model and the tree stay as far as they were built; the tree stays hidden.
@@ -519,46 +524,45 @@ void LoadProjectTree(ToolState& state, Host& host, bool& Loaded, const LoadOptio
     if (options.stats) *options.stats = ctx.stats;
 }
 
-bool LoadProject(ToolState& state, Host& host, ChangeRecovery& recovery, bool ShowElapsedTime,
-                 const LoadOptions& options) {
-    if (state.LoadBusy) return false;
-    state.LoadBusy = true;
+LoadOutcome LoadProject(ToolState& project, const std::string& path, const std::string& dataFolder, Host& host,
+                        ChangeRecovery& recovery, bool ShowElapsedTime, const LoadOptions& options) {
+    LoadOutcome outcome;
+    if (project.LoadBusy) return outcome;
+    project.LoadBusy = true;
     const HeldLogs held(host);
     const double start = host.Seconds();
     host.DisplayMessage("", false, align::kCenter);
     host.SetCancelRequested(false);
-    bool loaded = false, read = false;
-    if (!Trim(state.txtProject).empty()) {
-        const platform::ReadStatus status = platform::ProbeFile(state.txtProject);
+    bool read = false;
+    if (!Trim(path).empty()) {
+        const platform::ReadStatus status = platform::ProbeFile(path);
         if (status == platform::ReadStatus::Ok) {
             // A commit or an undo cut short is completed or rolled back (as the user decides)
             // before the files are read.
-            recovery.FinishInterruptedChange(platform::AbsolutePath(state.txtProject), state.ApplicationDataFolderLocal);
-            LoadProjectTree(state, host, loaded, options);
+            recovery.FinishInterruptedChange(platform::AbsolutePath(path), dataFolder);
+            LoadProjectTree(project, path, host, outcome.loaded, options);
             read = true;
-        } else if (status == platform::ReadStatus::Missing &&
-                   platform::EntryKindText(state.txtProject) == "does not exist") {
-            host.MyMsgBox("Project does not exist - " + state.txtProject, msgbox::kOKOnly, "", align::kCenter);
+        } else if (status == platform::ReadStatus::Missing && platform::EntryKindText(path) == "does not exist") {
+            host.MyMsgBox("Project does not exist - " + path, msgbox::kOKOnly, "", align::kCenter);
         } else {
             // Said as it is: a FIFO, a folder, a symbolic link that leads nowhere.
             const bool kind = status == platform::ReadStatus::NotRegular || status == platform::ReadStatus::Missing ||
-                              platform::NameTooLong(state.txtProject);
-            host.MyMsgBox(state.txtProject + " " +
-                              (kind ? platform::EntryKindText(state.txtProject)
-                                    : std::string(platform::ReadStatusText(status))) +
+                              platform::NameTooLong(path);
+            host.MyMsgBox(path + " " +
+                              (kind ? platform::EntryKindText(path) : std::string(platform::ReadStatusText(status))) +
                               "; it cannot be opened as a project",
                           msgbox::kOKOnly, "", align::kCenter);
         }
     }
     // Also after a load that failed: the change that made the project unreadable can be undone.
-    state.UndoAvailable = read && recovery.ChangeCanBeUndone(state);
-    if (loaded && ShowElapsedTime)
+    outcome.undoAvailable = read && recovery.ChangeCanBeUndone(project, dataFolder);
+    if (outcome.loaded && ShowElapsedTime)
         host.MyMsgBox("Reports Creation Elapsed Time - " + ElapsedTimeText(host.Seconds() - start), msgbox::kOKOnly, "",
                       align::kCenter);
     host.ClearMessage();
     host.HourGlassOff();
-    state.LoadBusy = false;
-    return loaded;
+    project.LoadBusy = false;
+    return outcome;
 }
 
 }  // namespace engine

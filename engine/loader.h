@@ -1,5 +1,5 @@
-// The project loader: a .vbp project or a .vbg group into the project model and the project tree,
-// and the reload that every command ends with.
+// The project loader: a .vbp project or a .vbg group into the project model and the project tree;
+// also the reload that follows a command that changed the project's files.
 #pragma once
 
 #include <set>
@@ -21,9 +21,9 @@ class ChangeRecovery {
 public:
     virtual ~ChangeRecovery() = default;
     // `dataFolder`: the per-user data folder, which holds the proof of the journals and markers
-    // this program wrote (ToolState::ApplicationDataFolderLocal).
+    // this program wrote (RewriteOptions::dataFolder).
     virtual void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) = 0;
-    virtual bool ChangeCanBeUndone(const ToolState& state) = 0;
+    virtual bool ChangeCanBeUndone(const ToolState& project, const std::string& dataFolder) = 0;
 };
 
 struct LoadOptions {
@@ -31,23 +31,31 @@ struct LoadOptions {
     LoadStats* stats = nullptr;  // receives the time of each phase and the counts, when given
 };
 
-// Reads the project or group named in state.txtProject into state.model and state.treProject.
-// `Loaded` comes back true only when the whole load ran to its end. A cancel (the host's flag) ends
+// Reads the project or group file `path` into project.model and project.treProject (and its path
+// and names). `Loaded` comes back true only when the whole load ran to its end. A cancel (the host's flag) ends
 // the load where it is, the tree hidden and the usage checks not run. An unexpected error (a group
 // that lists one project twice, a project that lists one file twice, an unknown extension, a file
 // that cannot be read) abandons the load: its message is shown through the host's message box and
 // written to the error log, the model is marked not loaded, and the call returns normally.
-void LoadProjectTree(ToolState& state, Host& host, bool& Loaded, const LoadOptions& options = {});
+void LoadProjectTree(ToolState& project, const std::string& path, Host& host, bool& Loaded,
+                     const LoadOptions& options = {});
 
-// The parts of LoadProject that are not the window's: turns away a second load while one runs,
-// clears the cancel flag, checks that the project file exists ("Project does
-// not exist - " and the path), has `recovery` finish a commit or an undo that was cut short, runs
-// LoadProjectTree, sets UndoAvailable when `recovery` says the project has a change to undo, and
-// with `ShowElapsedTime` shows "Reports Creation Elapsed Time - " and hh:mm:ss. The tool window
-// wraps it with its control states and the rebuild of the reports. Returns whether the project is
-// loaded.
-bool LoadProject(ToolState& state, Host& host, ChangeRecovery& recovery, bool ShowElapsedTime,
-                 const LoadOptions& options = {});
+// What a load answers: whether the project is loaded, and whether it has a committed change that
+// Undo can take back (the window's Undo button follows it).
+struct LoadOutcome {
+    bool loaded = false;
+    bool undoAvailable = false;
+};
+
+// The parts of a load that are not the window's, for the project or group file `path` as the user
+// gave it: turns away a second load into `project` while one runs, clears the cancel flag, checks
+// that the file exists ("Project does not exist - " and the path), has `recovery` finish a commit
+// or an undo that was cut short (with the proofs in `dataFolder`), runs LoadProjectTree, asks
+// `recovery` whether the project has a change to undo (also after a load that failed), and with
+// `ShowElapsedTime` shows "Reports Creation Elapsed Time - " and hh:mm:ss. The tool window wraps it
+// with its control states and the rebuild of the reports.
+LoadOutcome LoadProject(ToolState& project, const std::string& path, const std::string& dataFolder, Host& host,
+                        ChangeRecovery& recovery, bool ShowElapsedTime, const LoadOptions& options = {});
 
 // A .vbp line split into its key (up to and including the first "=") and its value (after the
 // first ";" when there is one, trimmed, without double quotes). False for a line without "=".

@@ -26,18 +26,20 @@ namespace engine {
 void RemoveLeftPendingCopies(const std::string& projectPath, const std::string& dataFolder, Host& host,
                              FileOps& files);
 
-// Undoes the last commit of the loaded project: each file it replaced gets its old version back,
-// but only while it still holds what the commit wrote; the backups are moved back (or copied, from
-// another disk, through a pending copy the journal names as Undo's own), the project reloaded, and
-// "Last Changes Undone" shown ("Last Changes Undone only in part:" or "Nothing was undone:" when a
-// file was left). Every file not taken back (read-only, a folder that may not be written, changed
-// since the change, missing) stays in the journal with its backup: the message names it, where its
-// old version is, and that Undo can be run again. The journal goes once nothing of the change is
-// left to undo. Nothing is done while another Quillet holds the project's lock.
-void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
+// Undoes the last commit of the loaded project (the proofs of its journal in `dataFolder`): each
+// file it replaced gets its old version back, but only while it still holds what the commit wrote;
+// the backups are moved back (or copied, from another disk, through a pending copy the journal
+// names as Undo's own). The outcome (command.h) asks for a reload once a journal was read, for the
+// bell, and says "Last Changes Undone" ("Last Changes Undone only in part:" or "Nothing was
+// undone:" when a file was left). Every file not taken back (read-only, a folder that may not be
+// written, changed since the change, missing) stays in the journal with its backup: the message
+// names it, where its old version is, and that Undo can be run again. The journal goes once nothing
+// of the change is left to undo. Nothing is done while another Quillet holds the project's lock.
+CommandOutcome UndoLastChange(const ToolState& project, const std::string& dataFolder, Host& host, FileOps& files);
 
-// Whether the loaded project has a committed change that undo can take back.
-bool ChangeCanBeUndone(const ToolState& state, FileOps& files);
+// Whether the loaded project has a committed change that undo can take back (the proofs of its
+// journal in `dataFolder`).
+bool ChangeCanBeUndone(const ToolState& project, const std::string& dataFolder, FileOps& files);
 
 // A commit or an undo that was cut short, from the journal in the backup folder beside
 // `projectPath`. Only a journal this program wrote for this user is acted on (its proof is kept in

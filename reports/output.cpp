@@ -11,9 +11,8 @@ using engine::NodeId;
 
 namespace {
 
-// The first project node of the project tree.
+// The first project node of the project tree: its root (a group's, or the one project's).
 NodeId FirstProjectNode(const engine::ToolState& state) {
-    if (!state.ProjectNodes.empty()) return state.ProjectNodes.front();
     return state.treProject.Roots().empty() ? kNoNode : state.treProject.Roots().front();
 }
 

@@ -69,6 +69,8 @@ void ToolHost::FinishInterruptedChange(const std::string& projectPath, const std
     engine::RecoverInterruptedChange(projectPath, dataFolder, *this, Files());
 }
 
-bool ToolHost::ChangeCanBeUndone(const engine::ToolState& state) { return engine::ChangeCanBeUndone(state, Files()); }
+bool ToolHost::ChangeCanBeUndone(const engine::ToolState& project, const std::string& dataFolder) {
+    return engine::ChangeCanBeUndone(project, dataFolder, Files());
+}
 
 }  // namespace quillet::toolwindow

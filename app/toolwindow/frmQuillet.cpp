@@ -437,9 +437,7 @@ void frmQuillet::Form_Load() {
     lblReplaceNames_->SetBackColor(0xFFFFFF);
 
     const std::string sys = program_.state.objSpecialFolders.WindowsSystemFolder;
-    state_.DllReferenceLine = engine::DllReferenceLineFor(sys.empty() ? engine::kDefaultWindowsSystemFolder : sys);
-    state_.ApplicationDataFolderLocal = program_.state.objSpecialFolders.ApplicationDataFolderLocal;
-    state_.AppTitle = QuilletAppObject().Title;
+    referenceLine_ = engine::DllReferenceLineFor(sys.empty() ? engine::kDefaultWindowsSystemFolder : sys);
     SetCaption(Caption() + " - " + Q(tovcore::Global().GetVersion()));
 
     // Tree nodes drawn in another colour than the enabled one are not for the mouse.
@@ -447,7 +445,7 @@ void frmQuillet::Form_Load() {
     mobjTVWDisableNode_->SetlEnabledColor(kEnabledNodeColor);
     mobjTVWDisableNode_->SubclassStart(treProject_, projectModel_);
 
-    for (SnippetPanel* side : {pre_, post_}) side->SetDataFolder(state_.ApplicationDataFolderLocal);
+    for (SnippetPanel* side : {pre_, post_}) side->SetDataFolder(program_.state.objSpecialFolders.ApplicationDataFolderLocal);
     InitializeProject();
     if (program_.frame) program_.frame->EnableSelections();
     UpdateControls();
@@ -509,8 +507,6 @@ void frmQuillet::Unload(int& cancel) {
     state_.treProject.Clear();
     state_.treRoutines.Clear();
     state_.model = engine::ProjectModel{};
-    state_.ProjectNodes.clear();
-    state_.folderNodes = {};
     reports_ = {};
 }
 
@@ -622,7 +618,7 @@ void frmQuillet::UpdateControls() {
     ControlInputs in;
     in.busy = Busy();
     in.projectLoaded = ProjectLoaded();
-    in.undoAvailable = state_.UndoAvailable;
+    in.undoAvailable = undoAvailable_;
     in.printEnabled = program_.state.PrintEnabled;
     in.tabHasContent = TabHasContent(sstab_->Tab());
     in.preSelected = !pre_->Selected().empty();

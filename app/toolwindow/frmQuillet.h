@@ -21,6 +21,7 @@
 #include "app/core/WindowSeams.h"
 #include "app/reports/ReportCommands.h"
 #include "app/toolwindow/ToolHost.h"
+#include "engine/command.h"
 #include "engine/state.h"
 #include "reports/definition_reports.h"
 
@@ -82,8 +83,9 @@ public:
     // A click on a node (not on its check box).
     void treProject_NodeClick(engine::NodeId node);
     void treRoutines_NodeClick(engine::NodeId node);
-    // Reloads the Visual Basic project named in the path box (see ToolHostOwner).
-    void LoadProject(bool showElapsedTime) override;
+    // Loads the Visual Basic project named in the path box (also again, after a command that
+    // changed its files).
+    void LoadProject(bool showElapsedTime);
     // The snippet lists (the selection from the tool project, the snippets in the folders) and
     // the line-numbering choices of the tool project.
     void InitializeProject();
@@ -126,14 +128,18 @@ private:
     void QueryUnload(int& cancel, int unloadMode);
     void Unload(int& cancel);
     void RestartLogs() override;
-    void SaveToolProject() override;
+    void SaveToolProject();
     // A long command: the first BeginBusy and the last EndBusy (they nest) apply the control
     // states and switch the frame's controls and menus off and on again.
     void BeginBusy();
     void EndBusy();
-    // A rewrite or an undo of the engine: the window's choices go into the state first, and the
-    // window is busy while it runs.
+    // A rewrite or an undo of the engine with what follows it (the reload, the closing message):
+    // the window is busy and the logs are held open while it runs.
     void RunEngineCommand(const std::function<void()>& command);
+    // The user's choices that a rewrite reads (snippets, line numbering, the data folder).
+    engine::RewriteOptions RewriteChoices() const;
+    // Whether the loaded project has a committed change that Undo can take back.
+    bool CanUndo();
     void ShowTrees();
     void ClearTreesAndReports();
     void FillReportBoxes();
@@ -147,7 +153,6 @@ private:
     // project (New) is handed back in `chosenProject`.
     std::string BrowseToolProject(ToolProjectChoice how, bool openDialog, const std::string& forProject,
                                   std::string* chosenProject = nullptr);
-    void CopyChoicesToState();
     void ShowViewer(const std::string& path, std::int32_t line);
     // A message the status panel keeps after a command goes at the user's next key, click or
     // wheel turn.
@@ -164,6 +169,9 @@ private:
     Viewer viewer_;
     int busy_ = 0;
     bool routinesMatched_ = false;
+    bool undoAvailable_ = false;  // the Undo button's state: set by each load and each command
+    // The library's Reference= line that Add Code writes into the user's project file.
+    std::string referenceLine_;
     bool exitPending_ = false;  // a close waits for the window's work on the stack to return
     // The tool project's Visual Basic project as its file names it (it may be relative to the
     // file) and as the path box shows it: saves write the first while the box shows the second.

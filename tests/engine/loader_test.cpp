@@ -42,9 +42,7 @@ struct Loaded {
     ToolState st;
     bool loaded = false;
     explicit Loaded(const std::string& path) {
-        st.txtProject = path;
-        host.state = &st;
-        loaded = LoadProject(st, host, host, false);
+        loaded = LoadProject(st, path, "", host, host, false).loaded;
     }
     const Tree& tree() const { return st.treProject; }
     const TreeNode& node(const std::string& key) const {
@@ -67,13 +65,14 @@ TEST(Loader, SingleProjectTreeRecordsAndStartUp) {
     ASSERT_TRUE(l.loaded);
     EXPECT_TRUE(l.st.model.Loaded);
     EXPECT_TRUE(l.tree().visible);
-    const NodeId root = l.st.ProjectNodes.at(0);
+    const NodeId root = l.tree().Roots().at(0);
     EXPECT_EQ(l.tree().Node(root).key, "App.vbp");
     EXPECT_TRUE(l.tree().Node(root).expanded);
     EXPECT_TRUE(l.tree().Node(root).checked);
     EXPECT_EQ(ChildTexts(l.tree(), root), (std::vector<std::string>{"Classes", "Forms", "Modules"}));
     EXPECT_EQ(l.node("App.vbp_Modules").image, "module");
-    EXPECT_EQ(ChildTexts(l.tree(), l.st.FormFolderNodes().at(0)), (std::vector<std::string>{"frmMain.frm", "frmOther.frm"}));
+    EXPECT_EQ(ChildTexts(l.tree(), l.tree().Find("App.vbp_Forms")),
+              (std::vector<std::string>{"frmMain.frm", "frmOther.frm"}));
     EXPECT_TRUE(l.node("App.vbp_modA.bas").checked);
     EXPECT_TRUE(l.tree().Contains("App.vbp_modA.bas_Alpha_Sub_2"));
 
@@ -119,8 +118,7 @@ TEST(Loader, CheckingDefinitionsIsLoggedOncePerKindAndShownRationed) {
         FakeHost host;
         host.clockStep = c.clockStep;
         ToolState st;
-        st.txtProject = dir.path() + "App.vbp";
-        ASSERT_TRUE(LoadProject(st, host, host, false));
+        ASSERT_TRUE(LoadProject(st, dir.path() + "App.vbp", "", host, host, false).loaded);
         std::vector<std::string> shown;
         for (const std::string& line : host.status)
             if (line.rfind("Checking Definitions for ", 0) == 0) shown.push_back(line);
@@ -188,13 +186,12 @@ TEST(Loader, GroupWithAMemberInASubFolder) {
                                                    "Public Sub Go()", "End Sub"}));
     Loaded l(dir.path() + "All.vbg");
     ASSERT_TRUE(l.loaded);
-    const NodeId root = l.st.ProjectNodes.at(0);
+    ASSERT_EQ(l.tree().Roots().size(), 1u);
+    const NodeId root = l.tree().Roots().at(0);
     EXPECT_EQ(ChildTexts(l.tree(), root), (std::vector<std::string>{"Lib.vbp", "Main.vbp"}));
-    ASSERT_EQ(l.st.ProjectNodes.size(), 3u);
-    EXPECT_EQ(l.tree().Node(l.st.ProjectNodes[2]).key, "Lib.vbp");
-    EXPECT_FALSE(l.tree().Node(l.st.ProjectNodes[2]).expanded);
-    EXPECT_EQ(l.st.ModuleFolderNodes().size(), 3u);
-    EXPECT_EQ(l.tree().Node(l.st.ModuleFolderNodes()[2]).key, "Lib.vbp_Modules");
+    const NodeId lib = l.tree().Find("Lib.vbp");
+    EXPECT_FALSE(l.tree().Node(lib).expanded);
+    EXPECT_EQ(l.tree().Node(l.tree().Find("Lib.vbp_Modules")).parent, lib);
     const ProjectModel& m = l.st.model;
     // The file lists hold the files of every member, in group order.
     ASSERT_EQ(m.ModuleFiles().size(), 2u);
@@ -351,8 +348,7 @@ TEST(Loader, UnexpectedErrorsAbandonTheLoadAndTheProgramGoesOn) {
         if (c.setup) c.setup(dir.path());
         FakeHost host;
         ToolState st;
-        st.txtProject = dir.path() + c.project;
-        EXPECT_FALSE(LoadProject(st, host, host, true)) << c.name;
+        EXPECT_FALSE(LoadProject(st, dir.path() + c.project, "", host, host, true).loaded) << c.name;
         EXPECT_FALSE(st.model.Loaded) << c.name;
         EXPECT_FALSE(st.LoadBusy) << c.name;
         ASSERT_EQ(host.boxes.size(), 1u) << c.name;
@@ -364,8 +360,7 @@ TEST(Loader, UnexpectedErrorsAbandonTheLoadAndTheProgramGoesOn) {
         // The program goes on: the next load of a sound project works with the same state.
         WriteBytes(dir.file("Good.vbp"), CrLf({"Module=g; g.bas"}));
         WriteBytes(dir.file("g.bas"), Module("g", "Fine"));
-        st.txtProject = dir.path() + "Good.vbp";
-        EXPECT_TRUE(LoadProject(st, host, host, false)) << c.name;
+        EXPECT_TRUE(LoadProject(st, dir.path() + "Good.vbp", "", host, host, false).loaded) << c.name;
         EXPECT_TRUE(st.model.Loaded);
         EXPECT_EQ(st.model.ModuleFiles().size(), 1u);
     }
@@ -474,8 +469,7 @@ TEST(Loader, AFolderThatMayNotBeEnteredSaysPermissionDenied) {
     const std::string said = AsOrdinaryUser([&] {
         FakeHost host;
         ToolState st;
-        st.txtProject = dir.path() + "App.vbp";
-        const bool loaded = LoadProject(st, host, host, false);
+        const bool loaded = LoadProject(st, dir.path() + "App.vbp", "", host, host, false).loaded;
         return std::string(loaded ? "loaded" : "not loaded") + ": " + host.LastBox();
     });
     ::chmod((dir.path() + "Locked").c_str(), 0755);
@@ -487,24 +481,21 @@ TEST(Loader, ProjectThatDoesNotExistBusyLoadAndElapsedTime) {
     testsupport::TempDir dir;
     FakeHost host;
     ToolState st;
-    st.txtProject = dir.path() + "None.vbp";
-    EXPECT_FALSE(LoadProject(st, host, host, true));
+    EXPECT_FALSE(LoadProject(st, dir.path() + "None.vbp", "", host, host, true).loaded);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Project does not exist - " + dir.path() + "None.vbp");
     host.boxes.clear();
-    st.txtProject = "   ";
-    EXPECT_FALSE(LoadProject(st, host, host, true));
+    EXPECT_FALSE(LoadProject(st, "   ", "", host, host, true).loaded);
     EXPECT_TRUE(host.boxes.empty());
 
     WriteBytes(dir.file("A.vbp"), CrLf({"Module=a; a.bas"}));
     WriteBytes(dir.file("a.bas"), Module("a", "One"));
-    st.txtProject = dir.path() + "A.vbp";
     st.LoadBusy = true;
-    EXPECT_FALSE(LoadProject(st, host, host, true));
+    EXPECT_FALSE(LoadProject(st, dir.path() + "A.vbp", "", host, host, true).loaded);
     EXPECT_TRUE(st.treProject.empty());
     st.LoadBusy = false;
     host.cancel = true;  // left over from an earlier command: a load clears it
-    EXPECT_TRUE(LoadProject(st, host, host, true));
+    EXPECT_TRUE(LoadProject(st, dir.path() + "A.vbp", "", host, host, true).loaded);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Reports Creation Elapsed Time - 00:00:00");
     EXPECT_EQ(ElapsedTimeText(3725.4), "01:02:05");
@@ -543,10 +534,9 @@ TEST(Loader, CancelLeavesTheTreeHiddenAndTheProjectNotLoaded) {
     const auto project = bench::GenerateProject(dir.path(), o);
     FakeHost host;
     ToolState st;
-    st.txtProject = project.projectPath;
     host.cancelOnStatus = "Scanning modGen3.bas";  // the third of six files
     bool loaded = true;
-    LoadProjectTree(st, host, loaded);
+    LoadProjectTree(st, project.projectPath, host, loaded);
     EXPECT_FALSE(loaded);
     EXPECT_FALSE(st.model.Loaded);
     EXPECT_FALSE(st.treProject.visible);
@@ -557,8 +547,8 @@ TEST(Loader, CancelLeavesTheTreeHiddenAndTheProjectNotLoaded) {
 TEST(Loader, ShippedExampleLoads) {
     FakeHost host;
     ToolState st;
-    st.txtProject = std::string(QUILLET_SOURCE_DIR) + "/examples/Sample/Sample.vbp";
-    ASSERT_TRUE(LoadProject(st, host, host, false));
+    ASSERT_TRUE(
+        LoadProject(st, std::string(QUILLET_SOURCE_DIR) + "/examples/Sample/Sample.vbp", "", host, host, false).loaded);
     EXPECT_EQ(st.model.ModuleFiles().size(), 1u);
     EXPECT_EQ(st.model.FormFiles().size(), 1u);
     EXPECT_EQ(st.model.ClassFiles().size(), 1u);

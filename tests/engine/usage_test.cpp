@@ -135,10 +135,9 @@ struct UsageProject {
             }
             FakeHost host;
             ToolState st;
-            st.txtProject = dir.path() + "P.vbp";
             LoadOptions o;
             o.search = search;
-            ASSERT_TRUE(engine::LoadProject(st, host, host, false, o));
+            ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false, o).loaded);
             for (FileKind kind : kAllKinds)
                 for (const auto& d : st.model.Definitions(kind))
                     used[n][d.Filename() + ":" + (d.Variable.empty() ? DefinitionSearchName(d) : d.Variable)] = d.Used;
@@ -399,10 +398,9 @@ TEST(ModuleAndPublicUsage, NamesDeclaredBetweenProceduresBelongToTheModule) {
         SCOPED_TRACE(search == UsageSearch::Indexed ? "indexed" : "literal");
         FakeHost host;
         ToolState st;
-        st.txtProject = dir.path() + "P.vbp";
         LoadOptions o;
         o.search = search;
-        ASSERT_TRUE(engine::LoadProject(st, host, host, false, o));
+        ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false, o).loaded);
         std::map<std::string, Want> got;
         for (const clsDefinitions& d : st.model.ModuleDefinitions())
             got[d.Filename() + ":" + d.Variable] = Want{d.ProcName, d.LineNo, d.Used};
@@ -516,10 +514,9 @@ TEST(ModuleAndPublicUsage, IndexedAndLiteralAgreeOnAGeneratedProject) {
         for (auto search : {UsageSearch::Indexed, UsageSearch::Literal}) {
             FakeHost host;
             ToolState st;
-            st.txtProject = project.projectPath;
             LoadOptions opt;
             opt.search = search;
-            ASSERT_TRUE(engine::LoadProject(st, host, host, false, opt));
+            ASSERT_TRUE(engine::LoadProject(st, project.projectPath, "", host, host, false, opt).loaded);
             for (FileKind kind : kAllKinds) {
                 for (const auto& d : st.model.Definitions(kind))
                     flags[n].emplace_back(d.Filename() + ":" + d.ProcName + ":" + d.Variable + ":" + std::to_string(d.LineNo), d.Used);

@@ -36,8 +36,8 @@ public:
     void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) override {
         engine::RecoverInterruptedChange(projectPath, dataFolder, *this, engine::SystemFileOps());
     }
-    bool ChangeCanBeUndone(const engine::ToolState& state) override {
-        return engine::ChangeCanBeUndone(state, engine::SystemFileOps());
+    bool ChangeCanBeUndone(const engine::ToolState& project, const std::string& dataFolder) override {
+        return engine::ChangeCanBeUndone(project, dataFolder, engine::SystemFileOps());
     }
 };
 

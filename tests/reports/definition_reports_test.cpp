@@ -371,8 +371,7 @@ TEST(DefinitionReports, RedRowsAreTheNamesNothingUses) {
     }));
     FakeHost host;
     ToolState st;
-    st.txtProject = dir.path() + "P.vbp";
-    ASSERT_TRUE(engine::LoadProject(st, host, host, false));
+    ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false).loaded);
     reports::DefinitionReports boxes;
     reports::CreateDefinitionReports(st.model, boxes, host, kStamp);
     EXPECT_EQ(RedNames(boxes.rtfModules),

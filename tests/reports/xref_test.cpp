@@ -153,8 +153,7 @@ struct Built {
     ToolState st;
     bool matched = false;  // the last build is complete
     explicit Built(const std::string& project) {
-        st.txtProject = project;
-        EXPECT_TRUE(LoadProject(st, host, host, false));
+        EXPECT_TRUE(LoadProject(st, project, "", host, host, false).loaded);
         host.boxes.clear();
         host.runLog.clear();
     }

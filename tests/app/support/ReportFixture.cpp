@@ -46,9 +46,8 @@ std::string WriteReportGroup(const std::string& folder) {
 }
 
 LoadedProject::LoadedProject() {
-    host.state = &state;
-    state.txtProject = WriteReportGroup(dir.path());
-    if (!engine::LoadProject(state, host, host, false)) throw std::runtime_error("the fixture project did not load");
+    if (!engine::LoadProject(state, WriteReportGroup(dir.path()), "", host, host, false).loaded)
+        throw std::runtime_error("the fixture project did not load");
     reports::CreateDefinitionReports(state.model, reports, host, stamp);
 }
 
