@@ -1,5 +1,6 @@
 #include "app/reports/ReportCommands.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,16 +175,20 @@ std::optional<PrintTarget> OpenPrinter(Program& program, QWidget* owner, const s
     if (platform::NameOf(target.pdfPath).find('.') == std::string::npos) target.pdfPath += ".pdf";
     // The dialog asked about the name typed; the finished file replaces the one that gained ".pdf".
     if (!MayReplaceWrittenName(program, *path, target.pdfPath, request.title)) return std::nullopt;
-    std::string temp = target.pdfPath + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    // The job writes beside the file, under a name of its own; made with 0666, the system takes the
+    // user's umask off, so the finished file gets the permissions a new file of the user gets.
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target.pdfPath + "." + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         if (why) *why = "The file " + target.pdfPath + " could not be written: " + std::strerror(errno) + ".";
         return std::nullopt;
     }
-    // The finished file gets the permissions a new file of the user gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     target.tempPath = temp;
     target.printer->setOutputFormat(QPrinter::PdfFormat);

@@ -34,6 +34,7 @@
 #include "app/toolwindow/SnippetEditor.h"
 #include "app/toolwindow/frmQuillet.h"
 #include "tests/app/support/AppTestEnv.h"
+#include "tests/app/support/Presses.h"
 #include "tests/app/support/ToolFixture.h"
 #include "platform/text.h"
 #include "tests/support/testsupport.h"
@@ -576,7 +577,7 @@ TEST(KeyboardAndReader, EachAltLetterBelongsToOneMenuOrButtonAndActsAtTheFirstPr
     tool->treProject()->setFocus();
     const std::size_t before = f.t.fakes.dialogs.requests.size();
     QTest::keyClick(tool->treProject(), Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(300);  // a button pressed by its key shows itself pressed a moment first
+    apptest::WaitForButtonsPressedByTheirKeys();
     apptest::ProcessEvents();
     EXPECT_EQ(f.t.fakes.dialogs.requests.size(), before + 1) << "the save dialog at the first Alt+S";
     EXPECT_FALSE(f.frame->MenuItem("mnuSettings")->menu()->isVisible());

@@ -123,6 +123,23 @@ TEST(PrintCommand, WithNoPrinterTheReportGoesIntoThePdfFileTheUserNames) {
     EXPECT_EQ(PdfPages(f.project.Path("tree.pdf")), 1);
 }
 
+// The finished file has the permissions any new file of the user gets, whatever the umask.
+TEST(PrintCommand, ThePdfFileGetsThePermissionsOfANewFileOfTheUser) {
+    Fixture f;
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const std::string pdf = f.project.Path("masked" + std::to_string(mask) + ".pdf");
+        f.t.fakes.dialogs.saveResults = {pdf};
+        const mode_t was = ::umask(mask);
+        const bool printed = PrintReport(f.tabs, reports::kTabModules);
+        ::umask(was);
+        ASSERT_TRUE(printed);
+        struct stat st {};
+        ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    }
+}
+
 TEST(PrintCommand, ACancelledPdfDialogPrintsNothingAndAnUnwritablePdfGivesOneMessage) {
     Fixture f;
     EXPECT_FALSE(PrintReport(f.tabs, reports::kTabModules));

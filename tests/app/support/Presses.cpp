@@ -2,8 +2,10 @@
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -100,8 +102,18 @@ QStringList PressEveryCommand(QWidget* menuBar, QWidget* window, const QStringLi
     return pressed;
 }
 
+void WaitForButtonsPressedByTheirKeys() {
+    // Such a button shows itself down until its click comes.
+    const auto noneDown = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isDown()) return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(noneDown)) << "a pressed button never clicked";
+}
+
 void RunTheModalLoop() {
-    QTest::qWait(150);
+    WaitForButtonsPressedByTheirKeys();
     ProcessEvents();
 }
 

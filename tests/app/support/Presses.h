@@ -19,8 +19,12 @@ void PressThroughAccessibility(QObject* object, const QString& item = {});
 // `spared`. Returns the names pressed.
 QStringList PressEveryCommand(QWidget* menuBar, QWidget* window, const QStringList& spared);
 
-// What a box's or dialog's own event loop does while it shows: whatever is queued runs, timers too
-// (a button pressed through the accessibility interface clicks a moment later).
+// Waits until every button pressed by its access key or through the accessibility interface has
+// clicked (such a button shows itself pressed a moment first).
+void WaitForButtonsPressedByTheirKeys();
+
+// What a box's or dialog's own event loop does while it shows: whatever is queued runs, the clicks
+// of buttons pressed a moment before too.
 void RunTheModalLoop();
 
 }  // namespace apptest

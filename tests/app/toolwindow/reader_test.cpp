@@ -289,8 +289,9 @@ TEST(ScreenReaderHears, TheViewersCaretStartsOnTheLineItMarks) {
     frmView* viewer = ShowFileInViewer(f.t.program, f.dir.path() + "modMain.bas", 3);
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(viewer)) << "the viewer takes the keyboard";
-    QTest::qWait(20);  // the window system's answer to its size
-    EXPECT_EQ(viewer->frameGeometry().size(), viewer->screen()->availableGeometry().size()) << "maximised";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return viewer->frameGeometry().size() == viewer->screen()->availableGeometry().size(); }))
+        << "maximised";
     EXPECT_EQ(QApplication::focusWidget(), viewer->rtfView());
     EXPECT_EQ(viewer->rtfView()->textCursor().blockNumber(), viewer->MarkedLine());
     EXPECT_EQ(viewer->rtfView()->textCursor().positionInBlock(), 0);

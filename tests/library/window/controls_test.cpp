@@ -263,13 +263,14 @@ TEST(FormWithoutWindowManager, AMaximisedWindowTakesTheScreensAreaAndAShownWindo
     maximised.SetWindowState(2);
     maximised.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&maximised)) << "a shown window takes the keyboard";
-    QTest::qWait(20);  // the window system's answer to the new size
     const QRect area = maximised.screen()->availableGeometry();
-    EXPECT_EQ(maximised.frameGeometry().size(), area.size());
+    // The window system answers the new size when it comes to it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maximised.frameGeometry().size() == area.size(); }))
+        << maximised.frameGeometry().width() << "x" << maximised.frameGeometry().height();
     // One maximised while it shows, too.
     first.SetWindowState(2);
-    QTest::qWait(20);
-    EXPECT_EQ(first.frameGeometry().size(), area.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.frameGeometry().size() == area.size(); }))
+        << first.frameGeometry().width() << "x" << first.frameGeometry().height();
 }
 
 TEST(ControlProperties, EnabledAndVisibleAreTheControlsOwn) {

@@ -570,12 +570,9 @@ TEST(MsgBoxFocus, TheWindowTheKeyboardWasInHasItBackAfterTheBox) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QWidget* activeAfter = nullptr;
     Ask("Question?", 4, Press("&No"));
-    QCoreApplication::processEvents();
-    QTest::qWait(50);
-    activeAfter = QApplication::activeWindow();
-    EXPECT_EQ(activeAfter, &window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
 }
 
 }  // namespace
