@@ -7,11 +7,11 @@
 #include <iostream>
 #include <string>
 
-#include "engine/undo.h"
 #include "engine/fileops.h"
 #include "engine/host.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
+#include "engine/undo.h"
 #include "platform/text.h"
 
 namespace bench {
@@ -36,7 +36,7 @@ public:
     void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) override {
         engine::RecoverInterruptedChange(projectPath, dataFolder, *this, Files());
     }
-    bool ChangeCanBeUndone(const engine::ToolState& project, const std::string& dataFolder) override {
+    bool ChangeCanBeUndone(const engine::LoadedProject& project, const std::string& dataFolder) override {
         return engine::ChangeCanBeUndone(project, dataFolder, Files());
     }
     engine::FileOps& Files() { return engine::SystemFileOps(); }

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <iostream>
 
+#include "bench/bench_host.h"
 #include "engine/addcode.h"
 #include "engine/commit.h"
-#include "engine/undo.h"
-#include "bench/bench_host.h"
+#include "engine/command.h"
 #include "engine/host.h"
 #include "engine/linenumbers.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
+#include "engine/undo.h"
 #include "platform/fileio.h"
 #include "platform/text.h"
 
@@ -86,7 +87,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
     }
     if (project.empty() || (command == "addcode" && pre.empty() && post.empty())) return Usage();
 
-    engine::ToolState st;
+    engine::LoadedProject st;
     BenchHost host(true);
     engine::RewriteOptions options;
     options.dataFolder = BenchDataFolder();

@@ -126,7 +126,7 @@ bool IsTovcoreReference(std::string_view line) {
 }
 
 // The project that starts the run: the group's start-up project, or the one project of a .vbp.
-const ProjectInfo* StartupProject(const ToolState& project) {
+const ProjectInfo* StartupProject(const LoadedProject& project) {
     const auto& projects = project.model.Projects;
     if (projects.size() == 1) return &projects.front();
     for (const ProjectInfo& p : projects)
@@ -349,7 +349,7 @@ bool HasTickedProcedure(const Tree& tree, const clsFileInfo& file, const Procedu
     return false;
 }
 
-bool AnyTickedProcedure(const ToolState& project) {
+bool AnyTickedProcedure(const LoadedProject& project) {
     for (FileKind kind : kAllKinds)
         for (const clsFileInfo& file : project.model.Files(kind))
             if (const ProcedureList* procs = project.model.Procedures(kind).Find(file.fKey))
@@ -359,7 +359,7 @@ bool AnyTickedProcedure(const ToolState& project) {
 
 // Why Add Code cannot run now ("" when it can). With nothing ticked the run would only add the
 // start-up call and the reference line: it does not start.
-std::string AddCodeRefusal(const ToolState& project, const RewriteOptions& options) {
+std::string AddCodeRefusal(const LoadedProject& project, const RewriteOptions& options) {
     constexpr const char* kNothingTicked = "No (Module/Form/Class) items checked to add code to";
     if (options.preCode.empty() && options.postCode.empty()) return "No Pre or Post Code Selected";
     if (project.treProject.empty()) return kNothingTicked;
@@ -383,7 +383,7 @@ void FillKindPlaceholders(FileKind kind, const std::string& fileName, std::strin
 // when the run was cancelled.
 bool InstrumentCheckedFiles(ChangeSet& cs, const std::string& pre, const std::string& post) {
     static constexpr const char* kProcessing[] = {"Processing Module - ", "Processing Form - ", "Processing Class - "};
-    const ToolState& project = cs.project;
+    const LoadedProject& project = cs.project;
     for (FileKind kind : kAllKinds)
         for (const clsFileInfo& file : project.model.Files(kind)) {
             const ProcedureList* procs = project.model.Procedures(kind).Find(file.fKey);
@@ -401,7 +401,7 @@ bool InstrumentCheckedFiles(ChangeSet& cs, const std::string& pre, const std::st
 // lists a file the run changed (a module shared by several members counts for each of them); the
 // group file itself gets none.
 void AddReferences(ChangeSet& cs, const std::string& reference) {
-    const ToolState& project = cs.project;
+    const LoadedProject& project = cs.project;
     if (!platform::IEndsWith(project.ProjectPath, ".vbg")) {
         AddDllReference(cs, project.ProjectPath, project.ProjectFileTitle, project.ProjectFileTitle, reference);
         return;
@@ -439,7 +439,7 @@ CommandOutcome FinishAddCode(ChangeSet& cs, bool cancelled) {
 
 }  // namespace
 
-CommandOutcome AddCode(const ToolState& project, const RewriteOptions& options, Host& host, FileOps& files) {
+CommandOutcome AddCode(const LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files) {
     const HeldLogs held(host);
     if (const std::string refusal = AddCodeRefusal(project, options); !refusal.empty()) return Refused(refusal);
     std::string pre, post, why;

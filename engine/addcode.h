@@ -19,8 +19,8 @@
 #include "engine/commit.h"
 #include "engine/host.h"
 #include "engine/model.h"
+#include "engine/project.h"
 #include "engine/settings.h"
-#include "engine/state.h"
 
 namespace engine {
 
@@ -47,7 +47,7 @@ bool IsSnippetName(std::string_view name);
 // project.model. Refuses to run, changing nothing, on a model that is not completely loaded or
 // when no procedure is ticked (the outcome then only says why). Once it ran, cancelled or not, the
 // outcome asks for the reload, and its closing message ("Code Processing Done") is titled.
-CommandOutcome AddCode(const ToolState& project, const RewriteOptions& options, Host& host, FileOps& files);
+CommandOutcome AddCode(const LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files);
 
 // One file: its pending copy with the pre text after the header of each checked procedure and the
 // post text before its End line (kind placeholders already filled; "~Procedure~" and "~Sub~" are

@@ -127,7 +127,7 @@ std::string OutcomeFirstLine(const ChangeSet& cs, const std::string& done) {
 
 // ---- the change set ---------------------------------------------------------------------------
 
-ChangeSet::ChangeSet(const ToolState& project, const std::string& dataFolder, Host& host, FileOps& files)
+ChangeSet::ChangeSet(const LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files)
     : project(project), host(host), files(files), proofs(files, dataFolder), lock(files),
       pacer(host) {
     if (!project.ProjectPath.empty()) listed.insert(project.ProjectPath);
@@ -466,7 +466,7 @@ void RefuseAll(ChangeSet& cs) {
 
 // The opened project or group file goes into the backup folder too, changed or not.
 void KeepProjectFile(ChangeSet& cs) {
-    const ToolState& st = cs.project;
+    const LoadedProject& st = cs.project;
     if (st.ProjectPath.empty() || cs.Find(st.ProjectPath)) return;
     FileStat ps;
     std::string bytes;

@@ -51,8 +51,8 @@
 #include "engine/journal.h"
 #include "engine/loader.h"
 #include "engine/model.h"
+#include "engine/project.h"
 #include "engine/source.h"
-#include "engine/state.h"
 
 namespace engine {
 
@@ -86,9 +86,9 @@ struct PendingChange {
 class ChangeSet {
 public:
     // `dataFolder`: the per-user data folder that keeps the proofs (RewriteOptions::dataFolder).
-    ChangeSet(const ToolState& project, const std::string& dataFolder, Host& host, FileOps& files);
+    ChangeSet(const LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files);
 
-    const ToolState& project;
+    const LoadedProject& project;
     Host& host;
     FileOps& files;
     RecordProofs proofs;  // of the journal and the marker, in the per-user data folder

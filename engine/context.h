@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "engine/host.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "engine/usage.h"
 
 namespace engine {
@@ -19,10 +19,10 @@ struct LoadStats {
 };
 
 struct LoadContext {
-    LoadContext(ToolState& project, Host& host, UsageSearch search = UsageSearch::Indexed)
+    LoadContext(LoadedProject& project, Host& host, UsageSearch search = UsageSearch::Indexed)
         : project(project), host(host), pacer(host), search(search) {}
 
-    ToolState& project;
+    LoadedProject& project;
     Host& host;
     Pacer pacer;
     UsageSearch search;

@@ -145,7 +145,7 @@ void ReportLongLines(std::vector<std::string>& notes, const clsFileInfo& file, c
                         "blanks, or six digits and a blank), which removing the numbers would take off");
 }
 
-CommandOutcome NumberFiles(ToolState& project, const RewriteOptions& options, Host& host, FileOps& files,
+CommandOutcome NumberFiles(LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files,
                            bool remove) {
     const HeldLogs held(host);
     host.HourGlassOn();
@@ -556,11 +556,11 @@ std::int64_t AddLineNumbersToFile(const ProcedureList& procedures, LineArray& te
     return highest;
 }
 
-CommandOutcome NumberLines(ToolState& project, const RewriteOptions& options, Host& host, FileOps& files) {
+CommandOutcome NumberLines(LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files) {
     return NumberFiles(project, options, host, files, false);
 }
 
-CommandOutcome RemoveLineNumbers(ToolState& project, const std::string& dataFolder, Host& host, FileOps& files) {
+CommandOutcome RemoveLineNumbers(LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files) {
     RewriteOptions options;
     options.dataFolder = dataFolder;
     return NumberFiles(project, options, host, files, true);

@@ -35,7 +35,7 @@
 #include "engine/commit.h"
 #include "engine/host.h"
 #include "engine/model.h"
-#include "engine/state.h"
+#include "engine/project.h"
 
 namespace engine {
 
@@ -57,11 +57,11 @@ private:
 // options.scope, and commits (the proofs in options.dataFolder). A run whose numbers would pass
 // 999999 is refused before anything is written. The fingerprints of the files it replaced move on
 // in project.model, which still fits them; no reload follows.
-CommandOutcome NumberLines(ToolState& project, const RewriteOptions& options, Host& host, FileOps& files);
+CommandOutcome NumberLines(LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files);
 
 // Removes the prefixes from every file of the project and commits; with none to remove it says so
 // ("No line numbers were found; nothing was changed") and commits nothing.
-CommandOutcome RemoveLineNumbers(ToolState& project, const std::string& dataFolder, Host& host, FileOps& files);
+CommandOutcome RemoveLineNumbers(LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files);
 
 // Numbers one file in memory: strips its old prefixes, then prefixes every body line. `counter`
 // is the next number (set to `increment` per file or per procedure by the scope); the answer is

@@ -41,25 +41,25 @@ bool KindOfKey(std::string_view key, FileKind& kind) {
 class ProjectLoader {
 public:
     ProjectLoader(LoadContext& ctx, const std::string& path)
-        : ctx_(ctx), st_(ctx.project), model_(ctx.project.model), host_(ctx.host), path_(path) {}
+        : ctx_(ctx), project_(ctx.project), model_(ctx.project.model), host_(ctx.host), path_(path) {}
 
     void Run() {
         // However the path was typed, the project is known by one absolute path (the change
         // journal and undo compare it).
-        st_.ProjectPath = platform::AbsolutePath(path_);
-        const std::size_t dot = st_.ProjectPath.rfind('.');
-        const std::string extension = dot == std::string::npos ? std::string() : st_.ProjectPath.substr(dot + 1);
-        st_.ProjectFolder = platform::FolderOf(st_.ProjectPath);
-        st_.ProjectFileTitle = platform::NameOf(st_.ProjectPath);
+        project_.ProjectPath = platform::AbsolutePath(path_);
+        const std::size_t dot = project_.ProjectPath.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : project_.ProjectPath.substr(dot + 1);
+        project_.ProjectFolder = platform::FolderOf(project_.ProjectPath);
+        project_.ProjectFileTitle = platform::NameOf(project_.ProjectPath);
 
-        Tree& tree = st_.treProject;
+        Tree& tree = project_.treProject;
         tree.Clear();
         tree.visible = false;
         model_.Clear();
-        model_.BackupFolder = BackupFolderIn(st_.ProjectFolder);
+        model_.BackupFolder = BackupFolderIn(project_.ProjectFolder);
 
-        host_.WriteLog("Processing " + st_.ProjectFileTitle);
-        const NodeId root = tree.Add(kNoNode, st_.ProjectFileTitle, st_.ProjectFileTitle, "project");
+        host_.WriteLog("Processing " + project_.ProjectFileTitle);
+        const NodeId root = tree.Add(kNoNode, project_.ProjectFileTitle, project_.ProjectFileTitle, "project");
         projectNodes_.push_back(root);
         tree.Node(root).expanded = true;
         tree.Node(root).checked = true;
@@ -70,34 +70,34 @@ public:
         std::vector<GroupMember> order;
         std::size_t firstProject = 0;
         if (IEquals(extension, "vbp")) {
-            projects.emplace(st_.ProjectFileTitle, "");
-            order.push_back(GroupMember{"", st_.ProjectFileTitle, true});
+            projects.emplace(project_.ProjectFileTitle, "");
+            order.push_back(GroupMember{"", project_.ProjectFileTitle, true});
         } else if (IEquals(extension, "vbg")) {
-            const std::vector<std::string> lines = ReadLines(st_.ProjectPath, st_.ProjectFileTitle);
+            const std::vector<std::string> lines = ReadLines(project_.ProjectPath, project_.ProjectFileTitle);
             for (GroupMember& member : ReadGroupMembers(lines)) {
                 const std::string listed = member.subFolder + member.projectFile;
                 const std::string why = ListedNameProblem(member.projectFile.empty() ? "" : listed);
                 if (!why.empty())
-                    throw EngineError(st_.ProjectFileTitle + ", line " + std::to_string(member.line) + ": " + why +
+                    throw EngineError(project_.ProjectFileTitle + ", line " + std::to_string(member.line) + ": " + why +
                                       "; the group was not loaded");
                 // Also through a linked folder, or a second name of the group file.
-                const std::string memberPath = platform::ResolveListedPath(st_.ProjectFolder, listed).path;
-                if (memberPath == st_.ProjectPath || platform::AbsolutePath(memberPath) == st_.ProjectPath ||
-                    platform::SameEntry(memberPath, st_.ProjectPath))
-                    throw EngineError("The group " + st_.ProjectFileTitle + " lists itself as a member project (line " +
+                const std::string memberPath = platform::ResolveListedPath(project_.ProjectFolder, listed).path;
+                if (memberPath == project_.ProjectPath || platform::AbsolutePath(memberPath) == project_.ProjectPath ||
+                    platform::SameEntry(memberPath, project_.ProjectPath))
+                    throw EngineError("The group " + project_.ProjectFileTitle + " lists itself as a member project (line " +
                                       std::to_string(member.line) + "); the group was not loaded");
-                if (IEquals(member.projectFile, st_.ProjectFileTitle))
-                    throw EngineError("The group " + st_.ProjectFileTitle + " lists a member project of its own name, " +
+                if (IEquals(member.projectFile, project_.ProjectFileTitle))
+                    throw EngineError("The group " + project_.ProjectFileTitle + " lists a member project of its own name, " +
                                       ShownName(listed) + " (line " + std::to_string(member.line) +
                                       "); the projects of a group are told apart by their file names, so the group was "
                                       "not loaded. Rename one of them.");
                 if (const auto [earlier, fresh] = projects.emplace(member.projectFile, member.subFolder); !fresh) {
                     const std::string first = earlier->second + earlier->first;
-                    if (platform::ResolveListedPath(st_.ProjectFolder, first).path ==
-                        platform::ResolveListedPath(st_.ProjectFolder, listed).path)
-                        throw EngineError("The group " + st_.ProjectFileTitle + " lists the project " +
+                    if (platform::ResolveListedPath(project_.ProjectFolder, first).path ==
+                        platform::ResolveListedPath(project_.ProjectFolder, listed).path)
+                        throw EngineError("The group " + project_.ProjectFileTitle + " lists the project " +
                                           member.projectFile + " twice.");
-                    throw EngineError("The group " + st_.ProjectFileTitle + " lists two different projects named " +
+                    throw EngineError("The group " + project_.ProjectFileTitle + " lists two different projects named " +
                                       member.projectFile + " (" + ShownName(first) + " and " + ShownName(listed) +
                                       "); the projects of a group are told apart by their file names, so the group "
                                       "was not loaded. Rename one of them.");
@@ -109,10 +109,10 @@ public:
                 projectNodes_.push_back(node);
                 order.push_back(std::move(member));
             }
-            if (order.empty()) throw EngineError("The group " + st_.ProjectFileTitle + " lists no project.");
+            if (order.empty()) throw EngineError("The group " + project_.ProjectFileTitle + " lists no project.");
             firstProject = 1;
         } else {
-            throw EngineError("Not a Visual Basic project or group file (.vbp, .vbg): " + st_.ProjectPath);
+            throw EngineError("Not a Visual Basic project or group file (.vbp, .vbg): " + project_.ProjectPath);
         }
         for (FileKind kind : kAllKinds) folderNodes_[kind].assign(projectNodes_.size(), kNoNode);
 
@@ -180,7 +180,7 @@ private:
 
     void ReadProject(std::size_t j, const GroupMember& member) {
         if (host_.CancelRequested()) throw Cancelled{};
-        Tree& tree = st_.treProject;
+        Tree& tree = project_.treProject;
         const NodeId projectNode = projectNodes_[j];
         const std::string name = tree.Node(projectNode).text;
 
@@ -193,7 +193,7 @@ private:
         }
 
         const platform::ResolvedPath projectFile =
-            platform::ResolveListedPath(st_.ProjectFolder, member.subFolder + member.projectFile);
+            platform::ResolveListedPath(project_.ProjectFolder, member.subFolder + member.projectFile);
         ProjectInfo info;
         info.name = name;
         info.subFolder = member.subFolder;
@@ -202,10 +202,10 @@ private:
         info.exists = projectFile.exists && platform::IsRegularFile(projectFile.path);
         info.startupProject = member.startup;
         model_.Projects.push_back(info);
-        InBackupFolder(st_.ProjectFileTitle, "the project " + member.subFolder + member.projectFile, projectFile.path);
+        InBackupFolder(project_.ProjectFileTitle, "the project " + member.subFolder + member.projectFile, projectFile.path);
         if (!info.exists) {
             NotEntered(member.subFolder + member.projectFile, projectFile.path);
-            TooLong(st_.ProjectFileTitle, member.subFolder + member.projectFile, projectFile.path);
+            TooLong(project_.ProjectFileTitle, member.subFolder + member.projectFile, projectFile.path);
             // Something that is there but no regular file (a FIFO, a folder, a link that leads
             // nowhere) is said as it is; only a missing file is passed over.
             if (const std::string kind = platform::EntryKindText(projectFile.path); kind != "does not exist")
@@ -285,7 +285,7 @@ private:
 
     void AddFile(std::size_t j, FileKind kind, const std::string& projectName, const std::string& folder,
                  const std::string& value) {
-        Tree& tree = st_.treProject;
+        Tree& tree = project_.treProject;
         const std::string key = FileKey(projectName, value);
         if (tree.Contains(key))
             throw EngineError("The project " + projectName + " lists the file " + value + " twice.");
@@ -295,7 +295,7 @@ private:
         file.fAppFldr = folder;
         file.fKey = key;
         file.FDataOnly = false;
-        file.fLoadFolder = st_.ProjectFolder;
+        file.fLoadFolder = project_.ProjectFolder;
         const platform::ResolvedPath resolved = platform::ResolveListedPath(folder, value);
         file.fPath = resolved.path;
         file.fExists = resolved.exists;
@@ -387,7 +387,7 @@ private:
     static constexpr double kStatusSeconds = 0.1;  // least time between two "Checking Definitions" lines
 
     LoadContext& ctx_;
-    ToolState& st_;
+    LoadedProject& project_;
     ProjectModel& model_;
     Host& host_;
     const std::string& path_;  // the project or group file as the caller gave it
@@ -503,7 +503,7 @@ std::vector<GroupMember> ReadGroupMembers(const std::vector<std::string>& lines)
 
 std::string ElapsedTimeText(double seconds) { return platform::ClockText(std::llround(seconds)); }
 
-void LoadProjectTree(ToolState& project, const std::string& path, Host& host, bool& Loaded,
+void LoadProjectTree(LoadedProject& project, const std::string& path, Host& host, bool& Loaded,
                      const LoadOptions& options) {
     Loaded = false;
     project.model.Loaded = false;
@@ -524,7 +524,7 @@ void LoadProjectTree(ToolState& project, const std::string& path, Host& host, bo
     if (options.stats) *options.stats = ctx.stats;
 }
 
-LoadOutcome LoadProject(ToolState& project, const std::string& path, const std::string& dataFolder, Host& host,
+LoadOutcome LoadProject(LoadedProject& project, const std::string& path, const std::string& dataFolder, Host& host,
                         ChangeRecovery& recovery, bool ShowElapsedTime, const LoadOptions& options) {
     LoadOutcome outcome;
     if (project.LoadBusy) return outcome;

@@ -9,7 +9,7 @@
 
 #include "engine/context.h"
 #include "engine/host.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "engine/usage.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ public:
     // `dataFolder`: the per-user data folder, which holds the proof of the journals and markers
     // this program wrote (RewriteOptions::dataFolder).
     virtual void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) = 0;
-    virtual bool ChangeCanBeUndone(const ToolState& project, const std::string& dataFolder) = 0;
+    virtual bool ChangeCanBeUndone(const LoadedProject& project, const std::string& dataFolder) = 0;
 };
 
 struct LoadOptions {
@@ -37,7 +37,7 @@ struct LoadOptions {
 // that lists one project twice, a project that lists one file twice, an unknown extension, a file
 // that cannot be read) abandons the load: its message is shown through the host's message box and
 // written to the error log, the model is marked not loaded, and the call returns normally.
-void LoadProjectTree(ToolState& project, const std::string& path, Host& host, bool& Loaded,
+void LoadProjectTree(LoadedProject& project, const std::string& path, Host& host, bool& Loaded,
                      const LoadOptions& options = {});
 
 // What a load answers: whether the project is loaded, and whether it has a committed change that
@@ -54,7 +54,7 @@ struct LoadOutcome {
 // `recovery` whether the project has a change to undo (also after a load that failed), and with
 // `ShowElapsedTime` shows "Reports Creation Elapsed Time - " and hh:mm:ss. The tool window wraps it
 // with its control states and the rebuild of the reports.
-LoadOutcome LoadProject(ToolState& project, const std::string& path, const std::string& dataFolder, Host& host,
+LoadOutcome LoadProject(LoadedProject& project, const std::string& path, const std::string& dataFolder, Host& host,
                         ChangeRecovery& recovery, bool ShowElapsedTime, const LoadOptions& options = {});
 
 // A .vbp line split into its key (up to and including the first "=") and its value (after the

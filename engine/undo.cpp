@@ -150,7 +150,7 @@ bool StartUndo(FileOps& files, RecordProofs& proofs, ChangeJournal& j, const std
 
 }  // namespace
 
-bool ChangeCanBeUndone(const ToolState& project, const std::string& dataFolder, FileOps& files) {
+bool ChangeCanBeUndone(const LoadedProject& project, const std::string& dataFolder, FileOps& files) {
     if (project.ProjectPath.empty()) return false;
     RecordProofs proofs(files, dataFolder);
     const std::optional<ChangeJournal> j = ReadJournal(files, proofs, BackupFolderOf(project));
@@ -353,7 +353,7 @@ bool RollBackCommit(FileOps& files, const std::vector<JournalEntry>& entries, co
 
 }  // namespace
 
-CommandOutcome UndoLastChange(const ToolState& project, const std::string& dataFolder, Host& host, FileOps& files) {
+CommandOutcome UndoLastChange(const LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files) {
     const HeldLogs held(host);
     host.WriteLog("Undoing Last Change");
     host.HourGlassOn();

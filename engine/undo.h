@@ -15,7 +15,7 @@
 #include "engine/commit.h"
 #include "engine/fileops.h"
 #include "engine/host.h"
-#include "engine/state.h"
+#include "engine/project.h"
 
 namespace engine {
 
@@ -35,11 +35,11 @@ void RemoveLeftPendingCopies(const std::string& projectPath, const std::string& 
 // written, changed since the change, missing) stays in the journal with its backup: the message
 // names it, where its old version is, and that Undo can be run again. The journal goes once nothing
 // of the change is left to undo. Nothing is done while another Quillet holds the project's lock.
-CommandOutcome UndoLastChange(const ToolState& project, const std::string& dataFolder, Host& host, FileOps& files);
+CommandOutcome UndoLastChange(const LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files);
 
 // Whether the loaded project has a committed change that undo can take back (the proofs of its
 // journal in `dataFolder`).
-bool ChangeCanBeUndone(const ToolState& project, const std::string& dataFolder, FileOps& files);
+bool ChangeCanBeUndone(const LoadedProject& project, const std::string& dataFolder, FileOps& files);
 
 // A commit or an undo that was cut short, from the journal in the backup folder beside
 // `projectPath`. Only a journal this program wrote for this user is acted on (its proof is kept in

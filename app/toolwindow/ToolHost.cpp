@@ -69,7 +69,7 @@ void ToolHost::FinishInterruptedChange(const std::string& projectPath, const std
     engine::RecoverInterruptedChange(projectPath, dataFolder, *this, Files());
 }
 
-bool ToolHost::ChangeCanBeUndone(const engine::ToolState& project, const std::string& dataFolder) {
+bool ToolHost::ChangeCanBeUndone(const engine::LoadedProject& project, const std::string& dataFolder) {
     return engine::ChangeCanBeUndone(project, dataFolder, Files());
 }
 

@@ -47,7 +47,7 @@ public:
     void Beep() override;
     void HoldLogsOpen(bool hold) override;
     void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) override;
-    bool ChangeCanBeUndone(const engine::ToolState& project, const std::string& dataFolder) override;
+    bool ChangeCanBeUndone(const engine::LoadedProject& project, const std::string& dataFolder) override;
     // The files the commands change.
     engine::FileOps& Files() { return engine::SystemFileOps(); }
 

@@ -71,7 +71,7 @@ ui::Frame* PlainFrame(QWidget* container, const char* name) {
 
 frmQuillet::frmQuillet(Program& program)
     : ui::Form("frmQuillet", program.frame ? program.frame->ClientArea() : nullptr), program_(program),
-      host_(program, *this), tabs_{program, state_, reports_, this} {
+      host_(program, *this), tabs_{program, project_, reports_, this} {
     // Form_Initialize: the window carries its own name in its tag, so IsFormLoaded finds it.
     SetTag("frmQuillet");
     program_.forms.Add(this);
@@ -237,8 +237,8 @@ void frmQuillet::BuildControls() {
 
     treProject_ = new ui::TreeView(sstab_, "treProject");
     treRoutines_ = new ui::TreeView(sstab_, "treRoutines");
-    projectModel_ = new views::TreeModel(state_.treProject, true, this);
-    routinesModel_ = new views::TreeModel(state_.treRoutines, false, this);
+    projectModel_ = new views::TreeModel(project_.treProject, true, this);
+    routinesModel_ = new views::TreeModel(project_.treRoutines, false, this);
     // A file shows partly ticked when some of its procedures are.
     projectModel_->SetCheckItems([](const engine::TreeNode& n) {
         return static_cast<views::TreeModel::CheckItem>(TickItemOf(n));
@@ -504,9 +504,9 @@ void frmQuillet::Unload(int& cancel) {
     // The project model goes with the window.
     projectModel_->BeginFill();
     routinesModel_->BeginFill();
-    state_.treProject.Clear();
-    state_.treRoutines.Clear();
-    state_.model = engine::ProjectModel{};
+    project_.treProject.Clear();
+    project_.treRoutines.Clear();
+    project_.model = engine::ProjectModel{};
     reports_ = {};
 }
 
@@ -562,21 +562,21 @@ void frmQuillet::ShowPrintCaption(int tab) {
 // ---- the project tree --------------------------------------------------------------------------
 
 void frmQuillet::treProject_NodeCheck(engine::NodeId node) {
-    NodeCheck(state_.treProject, node);
+    NodeCheck(project_.treProject, node);
     projectModel_->SubtreeChanged(node);
 }
 
 void frmQuillet::treProject_NodeClick(engine::NodeId node) {
     if (node == engine::kNoNode) return;
     const WindowStack::Scope onStack(program_.stack);
-    const auto target = NodeClick(state_.treProject, node);
+    const auto target = NodeClick(project_.treProject, node);
     projectModel_->SubtreeChanged(node);
     if (target) ShowViewer(target->path, target->line);
 }
 
 void frmQuillet::treRoutines_NodeClick(engine::NodeId node) {
     if (node == engine::kNoNode) return;
-    const engine::TreeNode& n = state_.treRoutines.Node(node);
+    const engine::TreeNode& n = project_.treRoutines.Node(node);
     if (n.openLine > 0 && !n.openPath.empty()) ShowViewer(n.openPath, n.openLine);
 }
 
@@ -611,7 +611,7 @@ bool frmQuillet::chkLog_Click(int index) {
 // ---- control states -----------------------------------------------------------------------------
 
 bool frmQuillet::ProjectLoaded() const {
-    return state_.model.Loaded && !state_.treProject.empty() && state_.treProject.visible && !projectModel_->Filling();
+    return project_.model.Loaded && !project_.treProject.empty() && project_.treProject.visible && !projectModel_->Filling();
 }
 
 void frmQuillet::UpdateControls() {

@@ -1,7 +1,9 @@
 // frmQuillet: the tool window, the program's one working window, inside the frame. It holds the
 // path of the Visual Basic project, the check-box tree of that project, six report tabs, the
-// snippet choice, the log switches, a status box and the command buttons; it owns the per-load
-// state the engine works on (engine::ToolState) and serves the engine as its host.
+// snippet choice, the log switches, a status box and the command buttons; it owns the loaded
+// project the engine works on (engine::LoadedProject), keeps its own flags (busy, Undo possible,
+// Called Routines built; the tool project's change flag is the program's), hands each engine
+// command the user's choices and does what its outcome asks, and serves the engine as its host.
 //
 // Its parts: frmQuillet.cpp (controls, layout, life cycle, tabs, tree, log switches, control
 // states), frmQuilletProject.cpp (tool project files), frmQuilletCommands.cpp (load, Add Code,
@@ -22,7 +24,7 @@
 #include "app/reports/ReportCommands.h"
 #include "app/toolwindow/ToolHost.h"
 #include "engine/command.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "reports/definition_reports.h"
 
 namespace quillet {
@@ -97,7 +99,8 @@ public:
     void SetViewer(Viewer viewer) { viewer_ = std::move(viewer); }
 
     // ---- what tests and the report commands reach --------------------------------------------
-    engine::ToolState& State() { return state_; }
+    // The loaded project the engine works on.
+    engine::LoadedProject& State() { return project_; }
     // The Called Routines tree is built for the loaded project (a visit of its tab builds it).
     bool RoutinesMatched() const { return routinesMatched_; }
     reports::DefinitionReports& Reports() { return reports_; }
@@ -163,7 +166,7 @@ private:
 
     Program& program_;
     ToolHost host_;
-    engine::ToolState state_;
+    engine::LoadedProject project_;
     reports::DefinitionReports reports_;
     ReportTabs tabs_;
     Viewer viewer_;

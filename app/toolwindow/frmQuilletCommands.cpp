@@ -12,9 +12,9 @@
 #include "app/views/TreeModel.h"
 #include "engine/addcode.h"
 #include "engine/commit.h"
-#include "engine/undo.h"
 #include "engine/linenumbers.h"
 #include "engine/loader.h"
+#include "engine/undo.h"
 #include "reports/xref.h"
 
 namespace quillet::toolwindow {
@@ -46,16 +46,16 @@ engine::RewriteOptions frmQuillet::RewriteChoices() const {
 }
 
 bool frmQuillet::CanUndo() {
-    return engine::ChangeCanBeUndone(state_, program_.state.objSpecialFolders.ApplicationDataFolderLocal,
+    return engine::ChangeCanBeUndone(project_, program_.state.objSpecialFolders.ApplicationDataFolderLocal,
                                      host_.Files());
 }
 
 void frmQuillet::ClearTreesAndReports() {
     projectModel_->BeginFill();
     routinesModel_->BeginFill();
-    state_.treProject.Clear();
-    state_.treRoutines.Clear();
-    state_.model.Loaded = false;
+    project_.treProject.Clear();
+    project_.treRoutines.Clear();
+    project_.model.Loaded = false;
     routinesMatched_ = false;
     reports_ = {};
     FillReportBoxes();
@@ -76,7 +76,7 @@ void frmQuillet::FillReportBoxes() {
 }
 
 void frmQuillet::LoadProject(bool showElapsedTime) {
-    if (state_.LoadBusy) return;
+    if (project_.LoadBusy) return;
     const WindowStack::Scope onStack(program_.stack);
     // The windows that show the old project's files go.
     for (const char* tag : {"frmHelp", "frmAbout", "frmView"})
@@ -94,7 +94,7 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
     bool loaded = false;
     if (!closing()) {
         const engine::LoadOutcome outcome =
-            engine::LoadProject(state_, txtProject_->text().toStdString(),
+            engine::LoadProject(project_, txtProject_->text().toStdString(),
                                 program_.state.objSpecialFolders.ApplicationDataFolderLocal, host_, host_, false);
         loaded = outcome.loaded;
         undoAvailable_ = outcome.undoAvailable;
@@ -106,7 +106,7 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
     bool cancelled = !loaded && host_.CancelRequested();
     if (loaded) {
         for (SnippetPanel* side : {pre_, post_}) side->RefreshAvailable();
-        cancelled = !reports::CreateDefinitionReports(state_.model, reports_, host_,
+        cancelled = !reports::CreateDefinitionReports(project_.model, reports_, host_,
                                                       reports::CurrentReportStamp(tovcore::Global().GetVersion()));
     }
     FillReportBoxes();
@@ -151,7 +151,7 @@ void frmQuillet::cmdAddCode_Click() {
     const WindowStack::Scope onStack(program_.stack);
     const engine::RewriteOptions options = RewriteChoices();
     RunEngineCommand([&] {
-        const engine::CommandOutcome outcome = engine::AddCode(state_, options, host_, host_.Files());
+        const engine::CommandOutcome outcome = engine::AddCode(project_, options, host_, host_.Files());
         if (outcome.ran) {
             // Cancelled or not: the tool project saved, the project read again (tree and reports
             // show the files as they are now), then the closing message.
@@ -170,7 +170,7 @@ void frmQuillet::cmdUndoLastChange_Click() {
     if (Busy()) return;
     const std::string dataFolder = program_.state.objSpecialFolders.ApplicationDataFolderLocal;
     RunEngineCommand([&] {
-        const engine::CommandOutcome outcome = engine::UndoLastChange(state_, dataFolder, host_, host_.Files());
+        const engine::CommandOutcome outcome = engine::UndoLastChange(project_, dataFolder, host_, host_.Files());
         undoAvailable_ = false;
         if (outcome.reload) LoadProject(true);
         undoAvailable_ = CanUndo();
@@ -183,7 +183,7 @@ void frmQuillet::rtnAddLineNumbers() {
     if (Busy() || !ProjectLoaded()) return;
     const engine::RewriteOptions options = RewriteChoices();
     RunEngineCommand([&] {
-        const engine::CommandOutcome outcome = engine::NumberLines(state_, options, host_, host_.Files());
+        const engine::CommandOutcome outcome = engine::NumberLines(project_, options, host_, host_.Files());
         if (outcome.ran) undoAvailable_ = CanUndo();
         engine::ShowOutcome(host_, outcome, QuilletAppObject().Title);
     });
@@ -193,7 +193,7 @@ void frmQuillet::rtnRemoveLineNumbers() {
     if (Busy() || !ProjectLoaded()) return;
     const std::string dataFolder = program_.state.objSpecialFolders.ApplicationDataFolderLocal;
     RunEngineCommand([&] {
-        const engine::CommandOutcome outcome = engine::RemoveLineNumbers(state_, dataFolder, host_, host_.Files());
+        const engine::CommandOutcome outcome = engine::RemoveLineNumbers(project_, dataFolder, host_, host_.Files());
         if (outcome.ran) undoAvailable_ = CanUndo();
         engine::ShowOutcome(host_, outcome, QuilletAppObject().Title);
     });
@@ -205,7 +205,7 @@ void frmQuillet::MatchProcedures() {
     routinesModel_->BeginFill();
     reports::XrefOptions options;
     options.logSearches = chkLog_[2]->Value() == 1;
-    routinesMatched_ = reports::MatchProcedures(state_, host_, options);
+    routinesMatched_ = reports::MatchProcedures(project_, host_, options);
     ShowTree(treRoutines_, routinesModel_);
     EndBusy();
 }

@@ -397,7 +397,7 @@ TEST(AddCode, RefusesWithoutSnippetsProjectOrCompleteLoad) {
         EXPECT_EQ(s.host.LastBox(), "No Pre or Post Code Selected");
     }
     {
-        ToolState st;
+        LoadedProject st;
         enginetest::FakeHost host;
         RewriteOptions options;
         options.preCode = {"Trace"};

@@ -8,9 +8,9 @@
 
 #include "engine/addcode.h"
 #include "engine/commit.h"
-#include "engine/undo.h"
 #include "engine/journal.h"
 #include "engine/linenumbers.h"
+#include "engine/undo.h"
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/undo.h"
 #include "engine/fileops.h"
 #include "engine/host.h"
 #include "engine/loader.h"
+#include "engine/project.h"
 #include "engine/settings.h"
-#include "engine/state.h"
+#include "engine/undo.h"
 
 namespace enginetest {
 
@@ -63,7 +63,7 @@ public:
     void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) override {
         engine::RecoverInterruptedChange(projectPath, dataFolder, *this, Files());
     }
-    bool ChangeCanBeUndone(const engine::ToolState& project, const std::string& dataFolder) override {
+    bool ChangeCanBeUndone(const engine::LoadedProject& project, const std::string& dataFolder) override {
         return engine::ChangeCanBeUndone(project, dataFolder, Files());
     }
     bool GetIniSection(const std::string&, std::string&, const std::string&) override { return false; }

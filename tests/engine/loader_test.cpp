@@ -39,7 +39,7 @@ std::vector<std::string> ChildTexts(const Tree& t, NodeId id) {
 
 struct Loaded {
     FakeHost host;
-    ToolState st;
+    LoadedProject st;
     bool loaded = false;
     explicit Loaded(const std::string& path) {
         loaded = LoadProject(st, path, "", host, host, false).loaded;
@@ -117,7 +117,7 @@ TEST(Loader, CheckingDefinitionsIsLoggedOncePerKindAndShownRationed) {
         SCOPED_TRACE(c.clockStep);
         FakeHost host;
         host.clockStep = c.clockStep;
-        ToolState st;
+        LoadedProject st;
         ASSERT_TRUE(LoadProject(st, dir.path() + "App.vbp", "", host, host, false).loaded);
         std::vector<std::string> shown;
         for (const std::string& line : host.status)
@@ -347,7 +347,7 @@ TEST(Loader, UnexpectedErrorsAbandonTheLoadAndTheProgramGoesOn) {
         for (const auto& [name, bytes] : c.files) WriteBytes(dir.file(name), bytes);
         if (c.setup) c.setup(dir.path());
         FakeHost host;
-        ToolState st;
+        LoadedProject st;
         EXPECT_FALSE(LoadProject(st, dir.path() + c.project, "", host, host, true).loaded) << c.name;
         EXPECT_FALSE(st.model.Loaded) << c.name;
         EXPECT_FALSE(st.LoadBusy) << c.name;
@@ -468,7 +468,7 @@ TEST(Loader, AFolderThatMayNotBeEnteredSaysPermissionDenied) {
     ::chmod((dir.path() + "Locked").c_str(), ::geteuid() == 0 ? 0700 : 0);
     const std::string said = AsOrdinaryUser([&] {
         FakeHost host;
-        ToolState st;
+        LoadedProject st;
         const bool loaded = LoadProject(st, dir.path() + "App.vbp", "", host, host, false).loaded;
         return std::string(loaded ? "loaded" : "not loaded") + ": " + host.LastBox();
     });
@@ -480,7 +480,7 @@ TEST(Loader, AFolderThatMayNotBeEnteredSaysPermissionDenied) {
 TEST(Loader, ProjectThatDoesNotExistBusyLoadAndElapsedTime) {
     testsupport::TempDir dir;
     FakeHost host;
-    ToolState st;
+    LoadedProject st;
     EXPECT_FALSE(LoadProject(st, dir.path() + "None.vbp", "", host, host, true).loaded);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Project does not exist - " + dir.path() + "None.vbp");
@@ -533,7 +533,7 @@ TEST(Loader, CancelLeavesTheTreeHiddenAndTheProjectNotLoaded) {
     o.lines = 3000;
     const auto project = bench::GenerateProject(dir.path(), o);
     FakeHost host;
-    ToolState st;
+    LoadedProject st;
     host.cancelOnStatus = "Scanning modGen3.bas";  // the third of six files
     bool loaded = true;
     LoadProjectTree(st, project.projectPath, host, loaded);
@@ -546,7 +546,7 @@ TEST(Loader, CancelLeavesTheTreeHiddenAndTheProjectNotLoaded) {
 
 TEST(Loader, ShippedExampleLoads) {
     FakeHost host;
-    ToolState st;
+    LoadedProject st;
     ASSERT_TRUE(
         LoadProject(st, std::string(QUILLET_SOURCE_DIR) + "/examples/Sample/Sample.vbp", "", host, host, false).loaded);
     EXPECT_EQ(st.model.ModuleFiles().size(), 1u);

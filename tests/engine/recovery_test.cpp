@@ -11,8 +11,8 @@
 
 #include "engine/addcode.h"
 #include "engine/commit.h"
-#include "engine/undo.h"
 #include "engine/journal.h"
+#include "engine/undo.h"
 #include "platform/paths.h"
 #include "tests/engine/rewrite_fixture.h"
 

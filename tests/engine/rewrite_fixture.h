@@ -18,7 +18,7 @@
 #include "engine/fileops.h"
 #include "engine/linenumbers.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "engine/undo.h"
 #include "tests/engine/fake_host.h"
 #include "tests/support/testsupport.h"
@@ -82,7 +82,7 @@ struct ProjectFolder {
 // `reload` is off; ChangeCanBeUndone asked again), then its closing message.
 struct Session {
     FakeHost host;
-    engine::ToolState st;
+    engine::LoadedProject st;
     engine::RewriteOptions options;  // the user's choices; options.dataFolder the per-user data folder
     std::string path;                // the project file as the path box holds it
     bool reload = true;

@@ -134,7 +134,7 @@ struct UsageProject {
                 break;
             }
             FakeHost host;
-            ToolState st;
+            LoadedProject st;
             LoadOptions o;
             o.search = search;
             ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false, o).loaded);
@@ -397,7 +397,7 @@ TEST(ModuleAndPublicUsage, NamesDeclaredBetweenProceduresBelongToTheModule) {
     for (auto search : {UsageSearch::Indexed, UsageSearch::Literal}) {
         SCOPED_TRACE(search == UsageSearch::Indexed ? "indexed" : "literal");
         FakeHost host;
-        ToolState st;
+        LoadedProject st;
         LoadOptions o;
         o.search = search;
         ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false, o).loaded);
@@ -513,7 +513,7 @@ TEST(ModuleAndPublicUsage, IndexedAndLiteralAgreeOnAGeneratedProject) {
         int n = 0;
         for (auto search : {UsageSearch::Indexed, UsageSearch::Literal}) {
             FakeHost host;
-            ToolState st;
+            LoadedProject st;
             LoadOptions opt;
             opt.search = search;
             ASSERT_TRUE(engine::LoadProject(st, project.projectPath, "", host, host, false, opt).loaded);

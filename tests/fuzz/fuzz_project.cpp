@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (group) fuzz::WriteFile(folder + "P/G.vbg", vbg);
     const auto before = Snapshot(folder);
 
-    ToolState st;
+    LoadedProject st;
     fuzz::FuzzHost host;
     const std::string path = folder + (group ? "P/G.vbg" : "P/App.vbp");
     const bool loaded = LoadProject(st, path, "", host, host, false).loaded;

@@ -53,7 +53,7 @@ void CheckLineArray(std::string_view bytes) {
 
 struct Project {
     std::string folder = fuzz::ScratchFolder() + "source/";
-    ToolState st;
+    LoadedProject st;
     fuzz::FuzzHost host;
     const clsFileInfo* file = nullptr;
     const ProcedureList* procs = nullptr;
@@ -67,7 +67,7 @@ struct Project {
         return Reload();
     }
     bool Reload() {
-        st = ToolState{};
+        st = LoadedProject{};
         if (!LoadProject(st, folder + "App.vbp", folder + "data/", host, host, false).loaded) return false;
         Check(st.model.ModuleFiles().size() == 1, "the one module is listed");
         file = &st.model.ModuleFiles()[0];

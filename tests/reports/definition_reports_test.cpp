@@ -5,7 +5,7 @@
 
 #include "reports/definition_reports.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "tests/engine/fake_host.h"
 #include "tests/support/testsupport.h"
 
@@ -370,7 +370,7 @@ TEST(DefinitionReports, RedRowsAreTheNamesNothingUses) {
         "End Function",
     }));
     FakeHost host;
-    ToolState st;
+    LoadedProject st;
     ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false).loaded);
     reports::DefinitionReports boxes;
     reports::CreateDefinitionReports(st.model, boxes, host, kStamp);

@@ -65,7 +65,7 @@ TEST(ReportFiles, DefaultNames) {
 }
 
 TEST(ReportFiles, TabTexts) {
-    ToolState st;
+    LoadedProject st;
     const NodeId project = st.treProject.Add(kNoNode, "App.vbp", "App.vbp", "project");
     const NodeId modules = st.treProject.Add(project, "App.vbp_Modules", "Modules", "module");
     st.treProject.Add(modules, "App.vbp_a.bas", "a.bas", "module");

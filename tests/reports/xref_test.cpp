@@ -150,7 +150,7 @@ std::vector<std::string> UsedFlags(const ProjectModel& m) {
 
 struct Built {
     FakeHost host;
-    ToolState st;
+    LoadedProject st;
     bool matched = false;  // the last build is complete
     explicit Built(const std::string& project) {
         EXPECT_TRUE(LoadProject(st, project, "", host, host, false).loaded);

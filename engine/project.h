@@ -1,9 +1,9 @@
 // The project the last load read: its path and the names derived from it, the project model, the
-// project tree and the cross reference's tree. A load fills it (loader.h), the rewrites read it
-// and leave it as the files they changed now are (commit.h, addcode.h, linenumbers.h), and the
-// reports read it. Nothing here is the window's: the window keeps its own flags (tool project
-// changed, busy, undo available, cross reference built) and its choices, and hands a command the
-// choices it needs (command.h).
+// project tree and the cross reference's tree. A load fills it (loader.h); the rewrites read it
+// (addcode.h, linenumbers.h: numbering moves on the fingerprints of the files it replaced, as no
+// line moved), and so do Undo and the reports. Nothing here is the window's: the window keeps its
+// own flags (tool project changed, busy, undo available, cross reference built) and its choices,
+// and hands a command the choices it needs (command.h).
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace engine {
 
-struct ToolState {
+struct LoadedProject {
     // ---- set by a load that found the project file (native paths, "/") ------------------------
     std::string ProjectPath;       // the project or group file, absolute
     std::string ProjectFolder;     // ProjectPath up to and including its last "/"
