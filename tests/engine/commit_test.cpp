@@ -1085,3 +1085,67 @@ TEST(Limits, AFileListedUnderTwoNamesIsRewrittenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command shows no closing message and loads nothing itself: it returns what it did, and what its
+// caller does after it (save and reload, ask again whether Undo is possible, the bell, the message).
+TEST(Commands, EachReturnsWhatItsCallerDoesAfterIt) {
+    ProjectFolder f;
+    Sample sample;
+    sample.Write(f);
+    Session s(f, "App.vbp");
+    ASSERT_TRUE(s.loaded);
+    struct Expected {
+        bool ran, reload;
+        std::size_t filesChanged;
+        std::string first;  // the closing message's first line
+        int style;
+        bool titled, beep;
+    };
+    const auto run = [&](const char* what, const std::function<CommandOutcome()>& command, const Expected& e) {
+        SCOPED_TRACE(what);
+        const std::size_t boxes = s.host.boxes.size();
+        const int beeps = s.host.beeps;
+        const CommandOutcome o = command();
+        EXPECT_EQ(s.host.boxes.size(), boxes) << s.host.LastBox();
+        EXPECT_EQ(s.host.beeps, beeps);
+        EXPECT_EQ(o.ran, e.ran);
+        EXPECT_EQ(o.reload, e.reload);
+        EXPECT_EQ(o.filesChanged, e.filesChanged);
+        EXPECT_EQ(o.stats.filesReplaced, e.filesChanged);
+        EXPECT_EQ(o.message.substr(0, o.message.find("\r\n")), e.first);
+        EXPECT_EQ(o.style, e.style);
+        EXPECT_EQ(o.titled, e.titled);
+        EXPECT_EQ(o.beep, e.beep);
+        if (o.reload) EXPECT_TRUE(s.Load(false));
+    };
+    const std::string data = s.options.dataFolder;
+    FileOps& files = s.host.Files();
+    run("Add Code without a snippet", [&] { return AddCode(s.st, s.options, s.host, files); },
+        {false, false, 0, "No Pre or Post Code Selected", msgbox::kOKOnly, false, false});
+    Select(s);
+    // The form, both modules and the project file's reference line.
+    run("Add Code", [&] { return AddCode(s.st, s.options, s.host, files); },
+        {true, true, 4, "Code Processing Done", msgbox::kInformation, true, false});
+    s.host.cancelOnStatus = "Processing Module - modA.bas";
+    run("Add Code cancelled", [&] { return AddCode(s.st, s.options, s.host, files); },
+        {true, true, 0, "Code Processing Canceled", msgbox::kInformation, true, false});
+    s.host.cancelOnStatus.clear();
+    run("Number", [&] { return NumberLines(s.st, s.options, s.host, files); },
+        {true, false, 3, "Line Numbers Added / Renumbered", msgbox::kOKOnly, false, false});
+    run("Remove the numbers", [&] { return RemoveLineNumbers(s.st, data, s.host, files); },
+        {true, false, 3, "Line Numbers Removed", msgbox::kOKOnly, false, false});
+    run("Remove them again", [&] { return RemoveLineNumbers(s.st, data, s.host, files); },
+        {false, false, 0, "No line numbers were found; nothing was changed", msgbox::kOKOnly, false, false});
+    run("Undo", [&] { return UndoLastChange(s.st, data, s.host, files); },
+        {true, true, 3, "Last Changes Undone", msgbox::kOKOnly, false, true});
+    run("Undo again", [&] { return UndoLastChange(s.st, data, s.host, files); },
+        {true, false, 0, "There is no change to undo", msgbox::kOKOnly, false, true});
+    s.options.increment = 0;
+    run("Number with no increment", [&] { return NumberLines(s.st, s.options, s.host, files); },
+        {false, false, 0, "The line-number increment or scope is not valid; nothing was changed", msgbox::kOKOnly,
+         false, false});
+}
+
+}  // namespace
