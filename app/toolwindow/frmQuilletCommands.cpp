@@ -85,6 +85,7 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
 
     BeginBusy();
     const double start = host_.Seconds();
+    const std::string path = txtProject_->text().toStdString();
     ClearTreesAndReports();
     projectModel_->BeginFill();
     routinesModel_->BeginFill();
@@ -93,9 +94,8 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
     auto closing = [this] { return exitPending_ || (program_.frame && program_.frame->ClosePending()); };
     bool loaded = false;
     if (!closing()) {
-        const engine::LoadOutcome outcome =
-            engine::LoadProject(project_, txtProject_->text().toStdString(),
-                                program_.state.objSpecialFolders.ApplicationDataFolderLocal, host_, host_, false);
+        const engine::LoadOutcome outcome = engine::LoadProject(
+            project_, path, program_.state.objSpecialFolders.ApplicationDataFolderLocal, host_, host_, false);
         loaded = outcome.loaded;
         undoAvailable_ = outcome.undoAvailable;
     }
