@@ -1,18 +1,17 @@
 // The host of the bench commands: no windows, no event loop. Message boxes are printed (on
 // standard error by default; the rewrite commands print them on standard output, since they say
-// what a command changed or refused), error-log lines go to standard error, and a reload after a
-// rewrite goes through the engine's loader when the host is given the tool state. The load's
-// recovery and every command work on the system's files.
+// what a command changed or refused), error-log lines go to standard error. The load's recovery
+// and every command work on the system's files.
 #pragma once
 
 #include <iostream>
 #include <string>
 
-#include "engine/commit.h"
 #include "engine/fileops.h"
 #include "engine/host.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
+#include "engine/undo.h"
 #include "platform/text.h"
 
 namespace bench {
@@ -20,8 +19,8 @@ namespace bench {
 class BenchHost : public engine::QuietHost, public engine::ChangeRecovery {
 public:
     BenchHost() = default;
-    // Message boxes as "message     <text>" lines on standard output; reloads into `state`.
-    explicit BenchHost(engine::ToolState& state) : state_(&state), messagesOnStdout_(true) {}
+    // With `messagesOnStdout`, message boxes as "message     <text>" lines on standard output.
+    explicit BenchHost(bool messagesOnStdout) : messagesOnStdout_(messagesOnStdout) {}
 
     int MyMsgBox(const std::string& text, int, const std::string&, int) override {
         std::string shown = platform::DecodeOwnText(text);
@@ -34,17 +33,15 @@ public:
         return engine::msgbox::kOK;
     }
     void WriteErrorLog(const std::string& text) override { std::cerr << platform::DecodeOwnText(text) << "\n"; }
-    void LoadProject(bool showElapsedTime) override {
-        if (state_) engine::LoadProject(*state_, *this, *this, showElapsedTime);
-    }
     void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) override {
         engine::RecoverInterruptedChange(projectPath, dataFolder, *this, Files());
     }
-    bool ChangeCanBeUndone(const engine::ToolState& st) override { return engine::ChangeCanBeUndone(st, Files()); }
+    bool ChangeCanBeUndone(const engine::LoadedProject& project, const std::string& dataFolder) override {
+        return engine::ChangeCanBeUndone(project, dataFolder, Files());
+    }
     engine::FileOps& Files() { return engine::SystemFileOps(); }
 
 private:
-    engine::ToolState* state_ = nullptr;
     bool messagesOnStdout_ = false;
 };
 

@@ -7,13 +7,15 @@
 #include <filesystem>
 #include <iostream>
 
+#include "bench/bench_host.h"
 #include "engine/addcode.h"
 #include "engine/commit.h"
-#include "bench/bench_host.h"
+#include "engine/command.h"
 #include "engine/host.h"
 #include "engine/linenumbers.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
+#include "engine/undo.h"
 #include "platform/fileio.h"
 #include "platform/text.h"
 
@@ -85,36 +87,46 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
     }
     if (project.empty() || (command == "addcode" && pre.empty() && post.empty())) return Usage();
 
-    engine::ToolState st;
-    BenchHost host(st);
-    const std::string dataFolder = BenchDataFolder();
-    st.ApplicationDataFolderLocal = dataFolder;
+    engine::LoadedProject st;
+    BenchHost host(true);
+    engine::RewriteOptions options;
+    options.dataFolder = BenchDataFolder();
     if (command == "addcode") {
-        if ((!pre.empty() && !UseSnippet(pre, dataFolder, "PreCode", st.SelectedPreCode)) ||
-            (!post.empty() && !UseSnippet(post, dataFolder, "PostCode", st.SelectedPostCode)))
+        if ((!pre.empty() && !UseSnippet(pre, options.dataFolder, "PreCode", options.preCode)) ||
+            (!post.empty() && !UseSnippet(post, options.dataFolder, "PostCode", options.postCode)))
             return 1;
     }
-    st.txtProject = project;
     const double t0 = host.Seconds();
-    const bool loaded = engine::LoadProject(st, host, host, false);
+    const engine::LoadOutcome loaded = engine::LoadProject(st, project, options.dataFolder, host, host, false);
     std::printf("load        %8.3f s\n", host.Seconds() - t0);
     std::fflush(stdout);
-    if (!loaded) {
+    if (!loaded.loaded) {
         std::cerr << "not loaded: " << project << "\n";
         return 1;
     }
-    engine::RewriteStats stats;
+    engine::CommandOutcome outcome;
     if (command == "addcode") {
-        engine::cmdAddCode_Click(st, host, host.Files(), &stats);
+        outcome = engine::AddCode(st, options, host, host.Files());
     } else if (command == "number") {
-        st.LineIncrement = static_cast<std::int16_t>(increment);
-        st.ResequenceIndex = static_cast<std::int16_t>(scope);
-        engine::rtnAddLineNumbers(st, host, host.Files(), &stats);
+        options.increment = increment;
+        options.scope = static_cast<engine::NumberingScope>(scope);
+        outcome = engine::NumberLines(st, options, host, host.Files());
     } else if (command == "unnumber") {
-        engine::rtnRemoveLineNumbers(st, host, host.Files(), &stats);
+        outcome = engine::RemoveLineNumbers(st, options.dataFolder, host, host.Files());
     } else {
-        engine::UndoLastChange(st, host, host.Files(), &stats);
+        outcome = engine::UndoLastChange(st, options.dataFolder, host, host.Files());
     }
+    // What the tool window does after the command: the reload where the files changed (Undo's
+    // shows its time), whether Undo is possible now, then the closing message.
+    bool undoable = loaded.undoAvailable;
+    if (outcome.reload) {
+        const double t1 = host.Seconds();
+        engine::LoadProject(st, project, options.dataFolder, host, host, command == "undo");
+        outcome.stats.reloadSeconds = host.Seconds() - t1;
+    }
+    if (outcome.ran) undoable = engine::ChangeCanBeUndone(st, options.dataFolder, host.Files());
+    engine::ShowOutcome(host, outcome, "Quillet");
+    const engine::RewriteStats& stats = outcome.stats;
     std::printf("rewrite     %8.3f s\n", stats.rewriteSeconds);
     std::printf("commit      %8.3f s\n", stats.commitSeconds);
     std::printf("both        %8.3f s\n", stats.rewriteSeconds + stats.commitSeconds);
@@ -123,7 +135,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
     std::printf("lines read  %zu\n", stats.linesRead);
     std::printf("pending     %zu\n", stats.pendingWritten);
     std::printf("%-11s %zu\n", command == "undo" ? "restored" : "replaced", stats.filesReplaced);
-    std::printf("undoable    %s\n", st.UndoAvailable ? "yes" : "no");
+    std::printf("undoable    %s\n", undoable ? "yes" : "no");
     // What the backup folder holds now: with one generation of backups it does not grow from run
     // to run.
     std::size_t files = 0;

@@ -17,7 +17,7 @@
 #include "bench/bench_host.h"
 #include "engine/host.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "platform/text.h"
 #include "reports/definition_reports.h"
 #include "reports/output.h"
@@ -55,10 +55,9 @@ int Xref(const std::vector<std::string>& args) {
     if (project.empty()) return XrefUsage();
 
     BenchHost host;
-    engine::ToolState st;
-    st.txtProject = project;
+    engine::LoadedProject st;
     double t0 = host.Seconds();
-    if (!engine::LoadProject(st, host, host, false)) {
+    if (!engine::LoadProject(st, project, "", host, host, false).loaded) {
         std::cerr << "not loaded: " << project << "\n";
         return 1;
     }

@@ -20,7 +20,7 @@
 #include "engine/host.h"
 #include "engine/loader.h"
 #include "engine/scanner.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "platform/text.h"
 
 namespace {
@@ -43,7 +43,7 @@ std::string Hex(std::int32_t v) {
     return buf;
 }
 
-void Dump(const engine::ToolState& st) {
+void Dump(const engine::LoadedProject& st) {
     using namespace engine;
     const ProjectModel& m = st.model;
     for (FileKind kind : kAllKinds)
@@ -81,14 +81,13 @@ int Load(const std::vector<std::string>& args) {
     if (project.empty()) return Usage();
 
     BenchHost host;
-    engine::ToolState st;
-    st.txtProject = project;
+    engine::LoadedProject st;
     engine::LoadStats stats;
     engine::LoadOptions options;
     options.search = literal ? engine::UsageSearch::Literal : engine::UsageSearch::Indexed;
     options.stats = &stats;
     const double t0 = host.Seconds();
-    const bool loaded = engine::LoadProject(st, host, host, false, options);
+    const bool loaded = engine::LoadProject(st, project, "", host, host, false, options).loaded;
     const double total = host.Seconds() - t0;
     if (!loaded) {
         std::cerr << "not loaded: " << project << "\n";

@@ -160,8 +160,15 @@ int main(int argc, char** argv) {
     // The logs off, as a user who times the tool would have them.
     for (const char* key : {"Debug", "Error", "Log"})
         tovcore::Global().WriteIniString("Quillet", key, "False", s.IniFileName);
+    // The snippet Add Code inserts, in the data folder's "PreCode/" (which a fresh data folder lacks).
     const std::string data = s.objSpecialFolders.ApplicationDataFolderLocal;
-    platform::WriteFileAtomic(data + "PreCode/BenchTrace.PreCode", "    WriteTraceLog \"~Procedure~\", ~ProcStart~");
+    std::string why;
+    if (!platform::MakePrivateFolders(data + "PreCode") ||
+        !platform::WriteFileAtomic(data + "PreCode/BenchTrace.PreCode", "    WriteTraceLog \"~Procedure~\", ~ProcStart~",
+                                   &why)) {
+        std::cerr << "cannot write the snippet into " << data << "PreCode/: " << why << "\n";
+        return 1;
+    }
 
     program.makeToolWindow = quillet::DefaultToolWindowFactory();
     auto* frame = new quillet::frmBackGround(program);

@@ -48,7 +48,7 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 void Phase(const char* name, double seconds) { std::printf("%-26s %8.3f s\n", name, seconds); }
 
 // A source file of `lines` code lines under an attribute header, from the lines of `model`.
-std::string WriteViewFile(const engine::ToolState& state, const std::string& folder, long lines) {
+std::string WriteViewFile(const engine::LoadedProject& state, const std::string& folder, long lines) {
     std::string text = "Attribute VB_Name = \"BenchView\"\r\n";
     const auto& files = state.model.ModuleFiles();
     std::string body;
@@ -97,11 +97,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tovcore::Global().InitializeDll(quillet::QuilletAppObject(), tovcore::Freeware);
 
-    engine::ToolState state;
+    engine::LoadedProject state;
     bench::BenchHost host;
-    state.txtProject = project;
     auto start = Clock::now();
-    if (!engine::LoadProject(state, host, host, false)) {
+    if (!engine::LoadProject(state, project, "", host, host, false).loaded) {
         std::cerr << "the project did not load\n";
         return 1;
     }

@@ -71,15 +71,15 @@ struct SnippetLines {
     }
 };
 
-bool GetCodeText(const ToolState& state, FileOps& files, const std::vector<std::string>& names, const char* kind,
-                 std::string& text, std::string& why) {
+bool GetCodeText(const std::string& dataFolder, FileOps& files, const std::vector<std::string>& names,
+                 const char* kind, std::string& text, std::string& why) {
     text.clear();
     if (names.empty()) return true;
-    if (state.ApplicationDataFolderLocal.empty()) {
+    if (dataFolder.empty()) {
         why = "The snippet folder is not known";
         return false;
     }
-    const std::string folder = state.ApplicationDataFolderLocal + kind + "/";
+    const std::string folder = dataFolder + kind + "/";
     const std::string extension = std::string(".") + kind;
     for (const std::string& name : names) {
         if (!IsSnippetName(name)) {
@@ -126,8 +126,8 @@ bool IsTovcoreReference(std::string_view line) {
 }
 
 // The project that starts the run: the group's start-up project, or the one project of a .vbp.
-const ProjectInfo* StartupProject(const ToolState& state) {
-    const auto& projects = state.model.Projects;
+const ProjectInfo* StartupProject(const LoadedProject& project) {
+    const auto& projects = project.model.Projects;
     if (projects.size() == 1) return &projects.front();
     for (const ProjectInfo& p : projects)
         if (p.startupProject) return &p;
@@ -149,10 +149,10 @@ std::vector<const ProjectInfo*> MembersListingChangedFiles(const ChangeSet& cs) 
         projects.insert(c.project);
     }
     for (FileKind kind : kAllKinds)
-        for (const clsFileInfo& f : cs.state.model.Files(kind))
+        for (const clsFileInfo& f : cs.project.model.Files(kind))
             if (changedPaths.count(f.fPath)) projects.insert(f.fProject);
     std::vector<const ProjectInfo*> members;
-    for (const ProjectInfo& p : cs.state.model.Projects)
+    for (const ProjectInfo& p : cs.project.model.Projects)
         if (p.exists && projects.count(p.name)) members.push_back(&p);
     return members;
 }
@@ -186,12 +186,12 @@ std::string SnippetFilePath(FileOps& files, const std::string& folder, const std
     return folder + (best ? *best : wanted);
 }
 
-bool GetPreCodeText(const ToolState& state, FileOps& files, std::string& text, std::string& why) {
-    return GetCodeText(state, files, state.SelectedPreCode, "PreCode", text, why);
+bool GetPreCodeText(const RewriteOptions& options, FileOps& files, std::string& text, std::string& why) {
+    return GetCodeText(options.dataFolder, files, options.preCode, "PreCode", text, why);
 }
 
-bool GetPostCodeText(const ToolState& state, FileOps& files, std::string& text, std::string& why) {
-    return GetCodeText(state, files, state.SelectedPostCode, "PostCode", text, why);
+bool GetPostCodeText(const RewriteOptions& options, FileOps& files, std::string& text, std::string& why) {
+    return GetCodeText(options.dataFolder, files, options.postCode, "PostCode", text, why);
 }
 
 std::string GetIniPreCode(Settings& settings, const std::string& Name, const std::string& IniFile) {
@@ -216,7 +216,7 @@ void AddCodeToFile(ChangeSet& cs, const clsFileInfo& file, const ProcedureList& 
     // text takes the ending of the line it follows, its own line breaks too.
     const platform::TextLines& lines = read.lines;
     const auto n = static_cast<LineIndex>(lines.size());
-    const Tree& tree = cs.state.treProject;
+    const Tree& tree = cs.project.treProject;
     const SnippetLines preLines(PreText), postLines(PostText);
 
     std::string out;
@@ -269,9 +269,9 @@ void AddCodeToFile(ChangeSet& cs, const clsFileInfo& file, const ProcedureList& 
 
 void AddTraceInitCall(ChangeSet& cs) {
     const char* kNoCall = "no start-up call was added: ";
-    const ProjectInfo* project = StartupProject(cs.state);
+    const ProjectInfo* project = StartupProject(cs.project);
     if (!project) {
-        cs.Problem(cs.state.ProjectFileTitle, std::string(kNoCall) + "the group names no start-up project");
+        cs.Problem(cs.project.ProjectFileTitle, std::string(kNoCall) + "the group names no start-up project");
         return;
     }
     if (project->StartupFile.empty()) {
@@ -282,7 +282,7 @@ void AddTraceInitCall(ChangeSet& cs) {
     // Only a file the project lists is ever edited.
     const platform::ResolvedPath resolved =
         platform::ResolveListedPath(project->StartupFileFolder, project->StartupFile);
-    const clsFileInfo* info = FileAt(cs.state.model, resolved.path);
+    const clsFileInfo* info = FileAt(cs.project.model, resolved.path);
     if (!info) {
         cs.Problem(project->name, kNoCall + ShownName(project->StartupFile) + " is not a file it lists");
         return;
@@ -319,8 +319,8 @@ void AddTraceInitCall(ChangeSet& cs) {
                std::string(kNoCall) + "it has no \"Private Sub Form_Initialize()\" or \"Public Sub Main()\" line");
 }
 
-void AddDllReference(ChangeSet& cs, const std::string& ProjectFile, const std::string& name,
-                     const std::string& project) {
+void AddDllReference(ChangeSet& cs, const std::string& ProjectFile, const std::string& name, const std::string& project,
+                     const std::string& reference) {
     SourceRead read;
     const ReadOutcome outcome = ReadFileToRewrite(cs, ProjectFile, name, Fingerprint{}, read);
     if (outcome == ReadOutcome::Missing) cs.Problem(name, "cannot be found; no reference was added");
@@ -331,8 +331,6 @@ void AddDllReference(ChangeSet& cs, const std::string& ProjectFile, const std::s
         if (IsTovcoreReference(lines[i])) return;
         if (IEquals(platform::Trim(lines[i]), "Type=Exe")) insertAfter = i;
     }
-    const std::string reference = cs.state.DllReferenceLine.empty() ? DllReferenceLineFor(kDefaultWindowsSystemFolder)
-                                                                    : cs.state.DllReferenceLine;
     read.text.Insert(std::min(insertAfter + 1, lines.size()), reference);
     WriteLinesToFile(cs, ProjectFile, name, read.text, read, project);
 }
@@ -351,22 +349,22 @@ bool HasTickedProcedure(const Tree& tree, const clsFileInfo& file, const Procedu
     return false;
 }
 
-bool AnyTickedProcedure(const ToolState& state) {
+bool AnyTickedProcedure(const LoadedProject& project) {
     for (FileKind kind : kAllKinds)
-        for (const clsFileInfo& file : state.model.Files(kind))
-            if (const ProcedureList* procs = state.model.Procedures(kind).Find(file.fKey))
-                if (HasTickedProcedure(state.treProject, file, *procs)) return true;
+        for (const clsFileInfo& file : project.model.Files(kind))
+            if (const ProcedureList* procs = project.model.Procedures(kind).Find(file.fKey))
+                if (HasTickedProcedure(project.treProject, file, *procs)) return true;
     return false;
 }
 
 // Why Add Code cannot run now ("" when it can). With nothing ticked the run would only add the
 // start-up call and the reference line: it does not start.
-std::string AddCodeRefusal(const ToolState& state) {
+std::string AddCodeRefusal(const LoadedProject& project, const RewriteOptions& options) {
     constexpr const char* kNothingTicked = "No (Module/Form/Class) items checked to add code to";
-    if (state.SelectedPreCode.empty() && state.SelectedPostCode.empty()) return "No Pre or Post Code Selected";
-    if (state.treProject.empty()) return kNothingTicked;
-    if (!state.model.Loaded) return "The project is not completely loaded; load it again before adding code";
-    if (!AnyTickedProcedure(state)) return kNothingTicked;
+    if (options.preCode.empty() && options.postCode.empty()) return "No Pre or Post Code Selected";
+    if (project.treProject.empty()) return kNothingTicked;
+    if (!project.model.Loaded) return "The project is not completely loaded; load it again before adding code";
+    if (!AnyTickedProcedure(project)) return kNothingTicked;
     return {};
 }
 
@@ -385,11 +383,11 @@ void FillKindPlaceholders(FileKind kind, const std::string& fileName, std::strin
 // when the run was cancelled.
 bool InstrumentCheckedFiles(ChangeSet& cs, const std::string& pre, const std::string& post) {
     static constexpr const char* kProcessing[] = {"Processing Module - ", "Processing Form - ", "Processing Class - "};
-    const ToolState& state = cs.state;
+    const LoadedProject& project = cs.project;
     for (FileKind kind : kAllKinds)
-        for (const clsFileInfo& file : state.model.Files(kind)) {
-            const ProcedureList* procs = state.model.Procedures(kind).Find(file.fKey);
-            if (!procs || !HasTickedProcedure(state.treProject, file, *procs)) continue;
+        for (const clsFileInfo& file : project.model.Files(kind)) {
+            const ProcedureList* procs = project.model.Procedures(kind).Find(file.fKey);
+            if (!procs || !HasTickedProcedure(project.treProject, file, *procs)) continue;
             cs.host.DisplayMessage(kProcessing[static_cast<int>(kind)] + file.fFilename, true, align::kLeft);
             std::string filePre = pre, filePost = post;
             FillKindPlaceholders(kind, file.fFilename, filePre, filePost);
@@ -402,68 +400,70 @@ bool InstrumentCheckedFiles(ChangeSet& cs, const std::string& pre, const std::st
 // The library's reference goes into the project file; in a group, into each member project that
 // lists a file the run changed (a module shared by several members counts for each of them); the
 // group file itself gets none.
-void AddReferences(ChangeSet& cs) {
-    const ToolState& state = cs.state;
-    if (!platform::IEndsWith(state.ProjectPath, ".vbg")) {
-        AddDllReference(cs, state.ProjectPath, state.ProjectFileTitle, state.ProjectFileTitle);
+void AddReferences(ChangeSet& cs, const std::string& reference) {
+    const LoadedProject& project = cs.project;
+    if (!platform::IEndsWith(project.ProjectPath, ".vbg")) {
+        AddDllReference(cs, project.ProjectPath, project.ProjectFileTitle, project.ProjectFileTitle, reference);
         return;
     }
     for (const ProjectInfo* p : MembersListingChangedFiles(cs))
-        AddDllReference(cs, p->path, p->subFolder + p->name, p->name);
+        AddDllReference(cs, p->path, p->subFolder + p->name, p->name, reference);
 }
 
-// What every run ends with, cancelled or not: the tool project saved, the project reloaded (so
-// tree and reports show the new state), the outcome shown.
-void FinishAddCode(ChangeSet& cs, bool cancelled, RewriteStats* stats) {
+// What a refused run says: nothing was begun, and nothing follows but the message.
+CommandOutcome Refused(const std::string& text) {
+    CommandOutcome outcome;
+    outcome.message = text;
+    return outcome;
+}
+
+// What every run ends with, cancelled or not: the outcome asks for the tool project to be saved
+// and the project reloaded (so tree and reports show the new state) before its message.
+CommandOutcome FinishAddCode(ChangeSet& cs, bool cancelled) {
     Host& host = cs.host;
-    ToolState& state = cs.state;
     host.ClearMessage();
     host.HourGlassOff();
     const std::string first = cancelled ? "Code Processing Canceled" : OutcomeFirstLine(cs, "Code Processing Done");
     if (cancelled) host.SetCancelRequested(false);
-    host.SaveToolProject();
-    const double t1 = host.Seconds();
-    host.LoadProject(false);
-    cs.stats.reloadSeconds += host.Seconds() - t1;
-    host.ProcessEvents();
-    state.UndoAvailable = ChangeCanBeUndone(state, cs.files);
-    if (stats) *stats = cs.stats;
-    host.MyMsgBox(OutcomeMessage(first, cs.problems), msgbox::kInformation, state.AppTitle, align::kCenter);
+    CommandOutcome outcome;
+    outcome.ran = true;
+    outcome.reload = true;
+    outcome.filesChanged = cs.Replaced();
+    outcome.message = OutcomeMessage(first, cs.problems);
+    outcome.problems = cs.problems;
+    outcome.style = msgbox::kInformation;
+    outcome.titled = true;
+    outcome.stats = cs.stats;
+    return outcome;
 }
 
 }  // namespace
 
-void cmdAddCode_Click(ToolState& state, Host& host, FileOps& files, RewriteStats* stats) {
+CommandOutcome AddCode(const LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files) {
     const HeldLogs held(host);
-    if (const std::string refusal = AddCodeRefusal(state); !refusal.empty()) {
-        host.MyMsgBox(refusal, msgbox::kOKOnly, "", align::kCenter);
-        return;
-    }
+    if (const std::string refusal = AddCodeRefusal(project, options); !refusal.empty()) return Refused(refusal);
     std::string pre, post, why;
-    if (!GetPreCodeText(state, files, pre, why) || !GetPostCodeText(state, files, post, why)) {
-        host.MyMsgBox(why + "; no code was added", msgbox::kOKOnly, "", align::kCenter);
-        return;
-    }
+    if (!GetPreCodeText(options, files, pre, why) || !GetPostCodeText(options, files, post, why))
+        return Refused(why + "; no code was added");
     host.RestartLogs();
     host.HourGlassOn();
     pre = platform::IReplaceAll(pre, "~ProcStart~", "1");
     post = platform::IReplaceAll(post, "~ProcEnd~", "2");
 
-    ChangeSet cs(state, host, files);
+    ChangeSet cs(project, options.dataFolder, host, files);
     const double t0 = host.Seconds();
     const bool complete = InstrumentCheckedFiles(cs, pre, post);
     if (complete) {
         AddTraceInitCall(cs);
-        AddReferences(cs);
+        AddReferences(cs, options.referenceLine.empty() ? DllReferenceLineFor(kDefaultWindowsSystemFolder)
+                                                        : options.referenceLine);
     }
     cs.stats.rewriteSeconds += host.Seconds() - t0;
-    if (complete) {
-        state.RunMode = 0;
+    if (complete)
         CommitChanges(cs);
-    } else {
+    else
         DiscardPendingCopies(cs);  // a cancelled run commits nothing and leaves nothing behind
-    }
-    FinishAddCode(cs, !complete, stats);
+    return FinishAddCode(cs, !complete);
 }
 
 }  // namespace engine

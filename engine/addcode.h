@@ -3,8 +3,8 @@
 // is ticked (a file node shows its procedures' state; the pre text goes right after the header
 // and the Attribute lines that belong to it, the post text right before the End line); the trace
 // start-up call goes into the start-up file, the library's reference line into the project file;
-// everything is committed through the change set (commit.h), the project is reloaded through the
-// host, and the outcome is shown.
+// everything is committed through the change set (commit.h), and the outcome asks the caller to save
+// the tool project and reload the project before it shows the closing message (command.h).
 //
 // Snippet files: "PreCode/" & name & ".PreCode" and "PostCode/" & name & ".PostCode" in the
 // per-user data folder, the extension (and the name) in any letter case, as files brought from
@@ -19,8 +19,8 @@
 #include "engine/commit.h"
 #include "engine/host.h"
 #include "engine/model.h"
+#include "engine/project.h"
 #include "engine/settings.h"
-#include "engine/state.h"
 
 namespace engine {
 
@@ -42,11 +42,12 @@ std::string DllReferenceLineFor(std::string_view windowsSystemFolder);
 // A snippet name is a file name: not empty, no "/" or "\", no "..".
 bool IsSnippetName(std::string_view name);
 
-// The Add Code command. Reads the selected snippets (state.SelectedPreCode, SelectedPostCode from
-// state.ApplicationDataFolderLocal), the check states of state.treProject and state.model; sets
-// RunMode 0 and UndoAvailable. Refuses to run, changing nothing, on a model that is not completely
-// loaded or when no procedure is ticked. The window wraps it with its control states.
-void cmdAddCode_Click(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
+// The Add Code command. Reads the chosen snippets (options.preCode and postCode, from the snippet
+// folders of options.dataFolder), options.referenceLine, the check states of project.treProject and
+// project.model. Refuses to run, changing nothing, on a model that is not completely loaded or
+// when no procedure is ticked (the outcome then only says why). Once it ran, cancelled or not, the
+// outcome asks for the reload, and its closing message ("Code Processing Done") is titled.
+CommandOutcome AddCode(const LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files);
 
 // One file: its pending copy with the pre text after the header of each checked procedure and the
 // post text before its End line (kind placeholders already filled; "~Procedure~" and "~Sub~" are
@@ -68,8 +69,8 @@ std::string SnippetFilePath(FileOps& files, const std::string& folder, const std
 // `why` set (naming the snippet and its file) for a name that is not a file name, or a snippet
 // whose file is missing, cannot be read or holds nothing but blanks and line ends: nothing is made
 // or written then.
-bool GetPreCodeText(const ToolState& state, FileOps& files, std::string& text, std::string& why);
-bool GetPostCodeText(const ToolState& state, FileOps& files, std::string& text, std::string& why);
+bool GetPreCodeText(const RewriteOptions& options, FileOps& files, std::string& text, std::string& why);
+bool GetPostCodeText(const RewriteOptions& options, FileOps& files, std::string& text, std::string& why);
 
 // Old snippets kept in an INI-dialect file: the body of the section Name & " PreCode" (or
 // " PostCode"), blanks at its end trimmed; "" when there is none.
@@ -81,10 +82,10 @@ std::string GetIniPostCode(Settings& settings, const std::string& Name, const st
 // group. Builds on that file's pending copy only when this run wrote it.
 void AddTraceInitCall(ChangeSet& changes);
 
-// The reference line after the last "Type=Exe" line of a project file (after its first line when
-// it has none), unless a Reference= line names the library already. `project` is the project it
-// belongs to (the node text), for the change set.
+// The reference line `reference` after the last "Type=Exe" line of a project file (after its first
+// line when it has none), unless a Reference= line names the library already. `project` is the
+// project it belongs to (the node text), for the change set.
 void AddDllReference(ChangeSet& changes, const std::string& ProjectFile, const std::string& name,
-                     const std::string& project);
+                     const std::string& project, const std::string& reference);
 
 }  // namespace engine

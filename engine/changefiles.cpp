@@ -18,9 +18,9 @@ bool Holds(FileOps& files, const std::string& path, const Fingerprint& f) {
 
 std::string BackupFolderFor(const std::string& projectPath) { return BackupFolderIn(platform::FolderOf(projectPath)); }
 
-std::string BackupFolderOf(const ToolState& state) {
-    if (!state.model.BackupFolder.empty()) return state.model.BackupFolder;
-    return BackupFolderFor(state.ProjectPath);
+std::string BackupFolderOf(const LoadedProject& project) {
+    if (!project.model.BackupFolder.empty()) return project.model.BackupFolder;
+    return BackupFolderFor(project.ProjectPath);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

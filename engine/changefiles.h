@@ -1,5 +1,5 @@
 // The file steps that the commit (commit.cpp) and undo with the recovery of an interrupted change
-// (undo.cpp) share. For the write side only: callers use commit.h.
+// (undo.cpp) share. For the write side only: callers use commit.h and undo.h.
 #pragma once
 
 #include <set>
@@ -9,7 +9,7 @@
 #include "engine/fileops.h"
 #include "engine/fingerprint.h"
 #include "engine/journal.h"
-#include "engine/state.h"
+#include "engine/project.h"
 
 namespace engine::detail {
 
@@ -18,7 +18,7 @@ bool Holds(FileOps& files, const std::string& path, const Fingerprint& f);
 
 // The backup folder of the project file at `projectPath`, and of the loaded project.
 std::string BackupFolderFor(const std::string& projectPath);
-std::string BackupFolderOf(const ToolState& state);
+std::string BackupFolderOf(const LoadedProject& project);
 
 // The two paths name one file, however they were written.
 bool SameFile(const std::string& a, const std::string& b);

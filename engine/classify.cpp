@@ -213,7 +213,7 @@ bool EndsProcedure(std::string_view code) {
     return ends;
 }
 
-std::int32_t GetLineType(std::string& statement) { return LineType(statement, false); }
+std::int32_t ReferenceLineType(std::string& statement) { return LineType(statement, false); }
 
 std::int32_t GetCodeLineType(std::string code) {
     if (!MayHoldKeyword(code)) return 0;
@@ -327,7 +327,6 @@ std::int32_t ClassifyLine(ProcedureList& procs, platform::LineView lines, LineIn
     if (!state.InProcedure && (m & ~(mask::kPrivate | mask::kPublic)) == 0 && m != 0 &&
         IsScopeVariableDeclaration(code))
         m |= mask::kDefinition | mask::kDim;
-    const bool checkable = (m & mask::kDeclareBits) == 0;
 
     if (m & mask::kEndProcedure) {
         record = static_cast<std::int32_t>(procs.size());
@@ -339,7 +338,6 @@ std::int32_t ClassifyLine(ProcedureList& procs, platform::LineView lines, LineIn
     if (state.InProcedure && mask::IsHeader(m) && record >= 0 && static_cast<std::size_t>(record) < procs.size()) {
         clsProcedures& p = procs[record];
         p.pProcType = m;
-        p.pChecked = checkable;
         p.pStart = index;
         if (!(m & mask::kDefinition) && !(m & mask::kEndProcedure)) p.pFuncLineStart = index;
         if (m & mask::kEndProcedure) p.pFuncLineEnd = index;

@@ -14,16 +14,15 @@
 
 namespace engine {
 
-// The line-type mask of a statement, by whole-string keyword removals: keywords count anywhere,
-// also inside strings, comments and longer words.
-// Consumes its argument: on return it holds what is left after the removals. The cross
-// reference, the line numbering and the reports may rely on these masks; the scanner uses
-// GetCodeLineType instead.
-std::int32_t GetLineType(std::string& statement);
+// The line-type mask of a statement as the original classification gives it, by whole-string
+// keyword removals with keywords counted anywhere, also inside strings, comments and longer words.
+// Consumes its argument: on return it holds what is left after the removals. Kept only as the
+// reference that the tests hold the table of masks to; nothing in the program calls it.
+std::int32_t ReferenceLineType(std::string& statement);
 
-// The same steps on the code of a statement (StatementCode), with keywords counted only where
-// they stand as whole words: not inside a longer name (bSub, SetTextProperty), not after "." (a
-// member) or "#" (a compiler directive). The header bits (Sub, Function, Property) are those of a
+// The same steps as ReferenceLineType on the code of a statement (StatementCode), with keywords
+// counted only where they stand as whole words: not inside a longer name (bSub, SetTextProperty),
+// not after "." (a member) or "#" (a compiler directive). The header bits (Sub, Function, Property) are those of a
 // statement that ProcedureHeaderOf finds, and the End bit needs a statement that starts with End
 // Sub, End Function or End Property: "Property" as a parameter, a variable or a member opens
 // nothing. Declare and WithEvents statements keep their bits.

@@ -102,7 +102,7 @@ JournalEntry EntryOf(const PendingChange& c) {
 ChangeJournal JournalOf(const ChangeSet& cs, const std::string& backupFolder, ChangeJournal::State state) {
     ChangeJournal j;
     j.id = cs.journalId;
-    j.project = cs.state.ProjectPath;
+    j.project = cs.project.ProjectPath;
     j.backupFolder = backupFolder;
     j.state = state;
     for (const PendingChange& c : cs.changes)
@@ -127,13 +127,13 @@ std::string OutcomeFirstLine(const ChangeSet& cs, const std::string& done) {
 
 // ---- the change set ---------------------------------------------------------------------------
 
-ChangeSet::ChangeSet(ToolState& state, Host& host, FileOps& files)
-    : state(state), host(host), files(files), proofs(files, state.ApplicationDataFolderLocal), lock(files),
+ChangeSet::ChangeSet(const LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files)
+    : project(project), host(host), files(files), proofs(files, dataFolder), lock(files),
       pacer(host) {
-    if (!state.ProjectPath.empty()) listed.insert(state.ProjectPath);
-    for (const ProjectInfo& p : state.model.Projects) listed.insert(p.path);
+    if (!project.ProjectPath.empty()) listed.insert(project.ProjectPath);
+    for (const ProjectInfo& p : project.model.Projects) listed.insert(p.path);
     for (FileKind kind : kAllKinds)
-        for (const clsFileInfo& f : state.model.Files(kind)) listed.insert(f.fPath);
+        for (const clsFileInfo& f : project.model.Files(kind)) listed.insert(f.fPath);
 }
 
 void ChangeSet::Problem(const std::string& name, const std::string& what) { AddProblem(problems, name, what); }
@@ -223,7 +223,7 @@ bool PrepareWrites(ChangeSet& cs) {
     if (cs.blocked) return false;
     cs.blocked = true;
     FileOps& files = cs.files;
-    const std::string backupFolder = BackupFolderOf(cs.state);
+    const std::string backupFolder = BackupFolderOf(cs.project);
     bool there = false;
     if (const std::string why = BackupFolderProblem(files, backupFolder, there); !why.empty()) {
         cs.Problem("Backup", why + "; nothing was changed");
@@ -272,11 +272,11 @@ bool PrepareWrites(ChangeSet& cs) {
     // The pending copies that an earlier run of ours could not remove go first: this run's marker
     // replaces the one that names them.
     if (const std::optional<PendingMarker> left = ReadPendingMarker(files, cs.proofs, backupFolder);
-        left && SameFile(left->project, cs.state.ProjectPath) &&
+        left && SameFile(left->project, cs.project.ProjectPath) &&
         !RemoveMarkedPendingCopies(files, *left, cs.listed))
         return refuse("pending copies that an earlier run left cannot be removed");
     PendingMarker marker;
-    marker.project = cs.state.ProjectPath;
+    marker.project = cs.project.ProjectPath;
     marker.id = NewRecordId();
     for (const std::string& path : cs.listed) {
         PendingMarker::File f{path, {}};
@@ -466,7 +466,7 @@ void RefuseAll(ChangeSet& cs) {
 
 // The opened project or group file goes into the backup folder too, changed or not.
 void KeepProjectFile(ChangeSet& cs) {
-    const ToolState& st = cs.state;
+    const LoadedProject& st = cs.project;
     if (st.ProjectPath.empty() || cs.Find(st.ProjectPath)) return;
     FileStat ps;
     std::string bytes;
@@ -555,7 +555,7 @@ void CheckAndNameBackups(ChangeSet& cs, const std::string& backupFolder, std::se
             why = "its pending copy has changed; left as it is";
         if (why.empty()) {
             c.backupPath =
-                backupFolder + UniqueName(BackupName(cs.state.ProjectFolder, c.path), taken, onDisk, ours, c.replaces);
+                backupFolder + UniqueName(BackupName(cs.project.ProjectFolder, c.path), taken, onDisk, ours, c.replaces);
             c.backupTemp = PendingPathOf(c.backupPath);
             const std::string folder = platform::FolderOf(c.backupPath);
             // The folders on the way that are not there yet are made after the journal names them;
@@ -599,7 +599,7 @@ void CheckAndNameBackups(ChangeSet& cs, const std::string& backupFolder, std::se
 // backups this one may replace.
 bool WriteCommitJournal(ChangeSet& cs, const std::string& backupFolder) {
     ChangeJournal journal;
-    journal.project = cs.state.ProjectPath;
+    journal.project = cs.project.ProjectPath;
     journal.backupFolder = backupFolder;
     cs.journalId = journal.id = NewRecordId();
     for (const PendingChange& c : cs.changes)
@@ -651,7 +651,7 @@ bool CreateBackups(ChangeSet& cs) {
     }
     KeepProjectFile(cs);
 
-    const std::string backupFolder = BackupFolderOf(cs.state);
+    const std::string backupFolder = BackupFolderOf(cs.project);
     bool folderThere = false;
     if (const std::string why = BackupFolderProblem(cs.files, backupFolder, folderThere); !why.empty()) {
         cs.Problem("Backup", why + "; nothing was changed");
@@ -737,11 +737,10 @@ std::size_t RenameFiles(ChangeSet& cs) {
     const std::size_t replaced = cs.Replaced();
     if (!FlushFolders(files, folders))
         cs.Problem("Backup", "the replaced files could not be flushed to disk; the next load checks them");
-    const std::string backupFolder = BackupFolderOf(cs.state);
+    const std::string backupFolder = BackupFolderOf(cs.project);
     if (!WriteJournal(files, cs.proofs, JournalOf(cs, backupFolder, ChangeJournal::State::Committed)))
         cs.Problem("Backup", "the change journal could not be completed; the next load completes it");
     cs.stats.filesReplaced += replaced;
-    cs.state.UndoAvailable = ChangeCanBeUndone(cs.state, cs.files);
     return replaced;
 }
 
@@ -759,7 +758,7 @@ void DiscardPendingCopies(ChangeSet& cs) {
         cs.lock.Release();
         return;
     }
-    const std::string backupFolder = BackupFolderOf(cs.state);
+    const std::string backupFolder = BackupFolderOf(cs.project);
     // Every pending copy of the run goes (committed ones are in place already); the marker stays
     // for the next load while one could not be removed.
     if (RemoveMarkedPendingCopies(cs.files, cs.marker, cs.listed)) RemovePendingMarker(cs.files, cs.proofs, backupFolder);

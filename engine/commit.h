@@ -1,6 +1,6 @@
-// Pending copies, the commit that turns them into the project's files, the one level of undo, and
-// the recovery of a commit or an undo cut short. commit.cpp prepares and commits a change; undo.cpp
-// undoes it and recovers one that was interrupted; changefiles.h holds the file steps they share.
+// Pending copies and the commit that turns them into the project's files (commit.cpp). The one
+// level of undo and the recovery of a commit or an undo cut short are in undo.h; changefiles.h
+// holds the file steps they share.
 //
 // A rewrite (Add Code, line numbering, line-number removal) collects its work in a ChangeSet: for
 // each file it changes, the file is read and checked (a regular file, writable, unchanged since the
@@ -32,12 +32,10 @@
 // backup of the same name, as one level of undo needs one generation of backups. A name too long
 // for the system is shortened (its middle gives way to a hash).
 //
-// A failed undo stays undoable: the journal keeps the entries it could not take back, and a second
-// undo restores them; until then no new change may replace what it keeps (PrepareWrites refuses
-// the run). A project folder that was moved, renamed or copied keeps its journal: names are taken
-// over to the new place, and only files inside the project folder that hold what the journal
-// recorded are touched. One process changes a project at a time: a run from its first pending copy
-// to the end of its commit, undo and recovery hold the project's lock (changelock.h).
+// A failed undo stays undoable (undo.h): until a second undo restores what it kept, no new change
+// may replace it (PrepareWrites refuses the run). One process changes a project at a time: a run
+// from its first pending copy to the end of its commit, undo and recovery hold the project's lock
+// (changelock.h).
 #pragma once
 
 #include <cstdint>
@@ -46,27 +44,17 @@
 #include <vector>
 
 #include "engine/changelock.h"
+#include "engine/command.h"
 #include "engine/fileops.h"
 #include "engine/fingerprint.h"
 #include "engine/host.h"
 #include "engine/journal.h"
 #include "engine/loader.h"
 #include "engine/model.h"
+#include "engine/project.h"
 #include "engine/source.h"
-#include "engine/state.h"
 
 namespace engine {
-
-// Time of each phase of a rewrite and what it did (the bench prints these).
-struct RewriteStats {
-    double rewriteSeconds = 0;  // reading, rewriting, writing and checking the pending copies
-    double commitSeconds = 0;   // CreateBackups and RenameFiles (undo: restoring the files)
-    double reloadSeconds = 0;   // the reload after the commit (Add Code, undo)
-    std::size_t filesRead = 0;
-    std::size_t linesRead = 0;
-    std::size_t pendingWritten = 0;  // pending copies written and checked
-    std::size_t filesReplaced = 0;   // files the commit replaced (or undo restored)
-};
 
 enum class ChangeStatus {
     Pending,   // the pending copy is written and checked
@@ -97,9 +85,10 @@ struct PendingChange {
 // What one rewrite run has written and what it had to leave alone.
 class ChangeSet {
 public:
-    ChangeSet(ToolState& state, Host& host, FileOps& files);
+    // `dataFolder`: the per-user data folder that keeps the proofs (RewriteOptions::dataFolder).
+    ChangeSet(const LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files);
 
-    ToolState& state;
+    const LoadedProject& project;
     Host& host;
     FileOps& files;
     RecordProofs proofs;  // of the journal and the marker, in the per-user data folder
@@ -151,8 +140,6 @@ struct SourceRead {
 
 enum class ReadOutcome { Read, Missing, Refused };
 
-// ---- preparing and committing a change (commit.cpp) -------------------------------------------
-
 // Reads a file that a rewrite is about to change. Missing: nothing is there (the caller decides
 // whether that is worth a line; later steps of the run leave the file alone). Refused, with a line
 // in `changes.problems`: not a regular file, read-only (by its owner's write bit), unreadable, or,
@@ -174,9 +161,8 @@ bool WriteContentToFile(ChangeSet& changes, const std::string& path, const std::
                         const SourceRead& read, const std::string& project);
 
 // The two halves of the commit (see the top of this file). CreateBackups returns false when it
-// refused the whole commit (nothing was touched); RenameFiles returns the number of files replaced
-// and sets state.UndoAvailable. A run with nothing to replace commits nothing (an earlier commit
-// stays undoable).
+// refused the whole commit (nothing was touched); RenameFiles returns the number of files replaced.
+// A run with nothing to replace commits nothing (an earlier commit stays undoable).
 bool CreateBackups(ChangeSet& changes);
 std::size_t RenameFiles(ChangeSet& changes);
 // CreateBackups then RenameFiles, timed into changes.stats.
@@ -195,43 +181,5 @@ std::string OutcomeFirstLine(const ChangeSet& changes, const std::string& done);
 
 // The backup name of a file, relative to the backup folder (see the top of this file).
 std::string BackupName(const std::string& projectFolder, const std::string& path);
-
-// ---- undo and the recovery of an interrupted change (undo.cpp) -----------------------------------
-
-// Removes the pending copies that a run cut short left beside the files of the project at
-// `projectPath`, as its marker names them (only those the run wrote, and only when the marker is
-// our own: `dataFolder` holds the proofs), unless an interrupted change still needs them.
-// RecoverInterruptedChange ends with it.
-void RemoveLeftPendingCopies(const std::string& projectPath, const std::string& dataFolder, Host& host,
-                             FileOps& files);
-
-// Undoes the last commit of the loaded project: each file it replaced gets its old version back,
-// but only while it still holds what the commit wrote; the backups are moved back (or copied, from
-// another disk, through a pending copy the journal names as Undo's own), the project reloaded, and
-// "Last Changes Undone" shown ("Last Changes Undone only in part:" or "Nothing was undone:" when a
-// file was left). Every file not taken back (read-only, a folder that may not be written, changed
-// since the change, missing) stays in the journal with its backup: the message names it, where its
-// old version is, and that Undo can be run again. The journal goes once nothing of the change is
-// left to undo. Nothing is done while another Quillet holds the project's lock.
-void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
-
-// Whether the loaded project has a committed change that undo can take back.
-bool ChangeCanBeUndone(const ToolState& state, FileOps& files);
-
-// A commit or an undo that was cut short, from the journal in the backup folder beside
-// `projectPath`. Only a journal this program wrote for this user is acted on (its proof is kept in
-// `dataFolder`, the per-user data folder); a foreign journal or marker is left as it is, and the
-// user is told once which file was ignored and why. Even our own journal is checked: only entries
-// of files the project lists, with backups in the real backup folder, are acted on; the others are
-// named and left alone. The host asks first: a commit is completed (Yes: every file takes its new
-// content, its backup made where the interruption left none; where one file cannot, the whole
-// change is rolled back), rolled back (No) or left as it is (Cancel, asked again at the next load);
-// an undo is completed (Yes) or left. The closing message says for each file what was done. When
-// no proof can be trusted (RecordProofs::StoreProblem) every record is foreign; the user is told
-// once why and what to set right. Then
-// the temporary files of our records and the pending copies that a run cut short left are removed
-// (RemoveLeftPendingCopies). True when something was completed or rolled back.
-bool RecoverInterruptedChange(const std::string& projectPath, const std::string& dataFolder, Host& host,
-                              FileOps& files);
 
 }  // namespace engine

@@ -1,11 +1,11 @@
-// What one load carries from routine to routine: the window's state, the host, the pacing of the
+// What one load carries from routine to routine: the project it fills, the host, the pacing of the
 // event loop, the way usage is searched, and the time spent in each phase.
 #pragma once
 
 #include <cstddef>
 
 #include "engine/host.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "engine/usage.h"
 
 namespace engine {
@@ -19,10 +19,10 @@ struct LoadStats {
 };
 
 struct LoadContext {
-    LoadContext(ToolState& state, Host& host, UsageSearch search = UsageSearch::Indexed)
-        : state(state), host(host), pacer(host), search(search) {}
+    LoadContext(LoadedProject& project, Host& host, UsageSearch search = UsageSearch::Indexed)
+        : project(project), host(host), pacer(host), search(search) {}
 
-    ToolState& state;
+    LoadedProject& project;
     Host& host;
     Pacer pacer;
     UsageSearch search;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace engine {
 namespace {
@@ -179,6 +180,17 @@ bool MakeFolders(FileOps& files, const std::string& base, const std::string& fol
         pos = slash + 1;
     }
     return true;
+}
+
+bool WriteAtomically(FileOps& files, const std::string& path, const std::string& text, std::uint32_t mode) {
+    const std::string temp = path + ".tmp";
+    FileStat st;
+    if (files.Stat(temp, st) && (!st.regular || !files.Remove(temp))) return false;
+    if (!files.Write(temp, text, mode) || !files.Flush(temp) || !files.Rename(temp, path)) {
+        files.Remove(temp);
+        return false;
+    }
+    return files.Flush(platform::WithoutSlash(platform::FolderOf(path)));
 }
 
 }  // namespace engine

@@ -100,4 +100,9 @@ FileOps& SystemFileOps();
 // them cannot be made or is not a folder.
 bool MakeFolders(FileOps& files, const std::string& base, const std::string& folder);
 
+// Writes `text` as `path` in one atomic step: a temporary file beside it, path & ".tmp" (one in the
+// way is removed only when it is a regular file), flushed, renamed over `path`, and the folder
+// flushed.
+bool WriteAtomically(FileOps& files, const std::string& path, const std::string& text, std::uint32_t mode);
+
 }  // namespace engine

@@ -1,8 +1,8 @@
 // The engine's way out to the user: what a long command shows, logs, asks or waits for (the status
 // panel, the run and error logs, the message box, serving the event loop, the shared cancel flag,
-// the clock), and the tool window's own steps that a command ends with (the reload, saving the tool
-// project, restarting the logs). The tool window implements Host; tests use a scripted fake; the
-// bench a quiet host. The two other seams of a command are the files it changes (FileOps,
+// the clock, the bell), and starting the logs afresh as Add Code begins. A command never calls its
+// caller back: what the window does after it (save, reload) the command's outcome says
+// (command.h). The tool window implements Host; tests use a scripted fake; the bench a quiet host. The two other seams of a command are the files it changes (FileOps,
 // fileops.h) and our own settings files (Settings, settings.h); one adapter may implement all three.
 //
 // Texts are bytes as the engine holds them: our own messages with the user's names in them
@@ -70,14 +70,9 @@ public:
     // engine's commands do it through HeldLogs.
     virtual void HoldLogsOpen(bool hold) { (void)hold; }
 
-    // Reload of the loaded project after a rewrite or an undo: the tool window runs its whole
-    // LoadProject (controls, reports); tests and the bench call engine::LoadProject.
-    virtual void LoadProject(bool showElapsedTime) { (void)showElapsedTime; }
-
-    // The tool window's parts of Add Code and undo: start the run, debug and error logs afresh,
-    // save the tool project, sound the bell.
+    // Starts the run, debug and error logs afresh (Add Code, once it begins).
     virtual void RestartLogs() {}
-    virtual void SaveToolProject() {}
+    // Sounds the bell (before Undo's closing message).
     virtual void Beep() {}
 };
 

@@ -125,7 +125,7 @@ bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, const 
 std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines,
                          const std::vector<LineIndex>& starts, LineEdits& edits,
                          const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
-                         std::int64_t increment, int scope, LongLines* longLines = nullptr);
+                         std::int64_t increment, NumberingScope scope, LongLines* longLines = nullptr);
 
 // The closing message's lines for the long lines of one file (shown line numbers, counted from the
 // first code line). They tell what was left as it was, and do not say that the run failed.
@@ -145,26 +145,25 @@ void ReportLongLines(std::vector<std::string>& notes, const clsFileInfo& file, c
                         "blanks, or six digits and a blank), which removing the numbers would take off");
 }
 
-void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* stats, bool remove) {
+CommandOutcome NumberFiles(LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files,
+                           bool remove) {
     const HeldLogs held(host);
     host.HourGlassOn();
+    CommandOutcome outcome;
     const auto refuse = [&](const std::string& text) {
         host.HourGlassOff();
-        host.MyMsgBox(text, msgbox::kOKOnly, "", align::kCenter);
+        outcome.message = text;
+        return outcome;
     };
-    if (!state.model.Loaded) {
-        refuse(std::string("The project is not completely loaded; load it again before ") +
-               (remove ? "removing line numbers" : "numbering lines"));
-        return;
-    }
-    const std::int64_t increment = state.LineIncrement;
-    const int scope = state.ResequenceIndex;
-    if (!remove && (increment <= 0 || scope < 0 || scope > 2)) {
-        refuse("The line-number increment or scope is not valid; nothing was changed");
-        return;
-    }
+    if (!project.model.Loaded)
+        return refuse(std::string("The project is not completely loaded; load it again before ") +
+                      (remove ? "removing line numbers" : "numbering lines"));
+    const std::int64_t increment = options.increment;
+    const NumberingScope scope = options.scope;
+    if (!remove && (increment <= 0 || scope < NumberingScope::Project || scope > NumberingScope::Procedure))
+        return refuse("The line-number increment or scope is not valid; nothing was changed");
 
-    ChangeSet cs(state, host, files);
+    ChangeSet cs(project, options.dataFolder, host, files);
     const double t0 = host.Seconds();
     struct Planned {
         const clsFileInfo* file;
@@ -176,9 +175,9 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
     bool found = false;              // numbers of ours to take off
     std::vector<std::string> notes;  // lines left as they were for their length
     for (FileKind kind : kAllKinds) {
-        const DeclarationLines declarations(state.model.Definitions(kind));
-        for (const clsFileInfo& file : state.model.Files(kind)) {
-            const ProcedureList* procs = state.model.Procedures(kind).Find(file.fKey);
+        const DeclarationLines declarations(project.model.Definitions(kind));
+        for (const clsFileInfo& file : project.model.Files(kind)) {
+            const ProcedureList* procs = project.model.Procedures(kind).Find(file.fKey);
             if (!procs || procs->empty() || !file.fExists) continue;
             Planned p{&file, {}, {}};
             const ReadOutcome outcome = ReadFileToRewrite(cs, file.fPath, file.fFilename, file.fLoaded, p.read);
@@ -199,19 +198,16 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
     if (remove && !found) {
         // Nothing to take off: no pending copy, no commit, no backup, nothing new to undo.
         cs.stats.rewriteSeconds += host.Seconds() - t0;
-        if (stats) *stats = cs.stats;
-        host.HourGlassOff();
-        host.MyMsgBox(OutcomeMessage("No line numbers were found; nothing was changed", cs.problems), msgbox::kOKOnly,
-                      "", align::kCenter);
-        return;
+        outcome.stats = cs.stats;
+        outcome.problems = cs.problems;
+        return refuse(OutcomeMessage("No line numbers were found; nothing was changed", cs.problems));
     }
     if (highest > kHighestLineNumber) {
         cs.stats.rewriteSeconds += host.Seconds() - t0;
-        if (stats) *stats = cs.stats;
-        refuse("Line numbers would pass " + std::to_string(kHighestLineNumber) + " (the last would be " +
-               std::to_string(highest) +
-               "); nothing was changed. Choose a smaller increment, or number each module or each procedure.");
-        return;
+        outcome.stats = cs.stats;
+        return refuse("Line numbers would pass " + std::to_string(kHighestLineNumber) + " (the last would be " +
+                      std::to_string(highest) +
+                      "); nothing was changed. Choose a smaller increment, or number each module or each procedure.");
     }
     for (Planned& p : planned)
         WriteContentToFile(cs, p.file->fPath, p.file->fFilename, Rewritten(p.read.lines, p.edits), p.read,
@@ -219,23 +215,23 @@ void NumberFiles(ToolState& state, Host& host, FileOps& files, RewriteStats* sta
     planned.clear();
     cs.stats.rewriteSeconds += host.Seconds() - t0;
 
-    state.RunMode = remove ? 2 : 1;
     CommitChanges(cs);
     // No line was added or removed, so the records still fit; only the fingerprints move on.
     for (const PendingChange& c : cs.changes) {
         if (c.status != ChangeStatus::Replaced) continue;
         for (FileKind kind : kAllKinds)
-            for (clsFileInfo& f : state.model.Files(kind))
+            for (clsFileInfo& f : project.model.Files(kind))
                 if (f.fPath == c.path) f.fLoaded = c.after;
     }
-    state.UndoAvailable = ChangeCanBeUndone(state, files);
-    if (stats) *stats = cs.stats;
     host.HourGlassOff();
-    std::vector<std::string> lines = cs.problems;
-    lines.insert(lines.end(), notes.begin(), notes.end());
-    host.MyMsgBox(OutcomeMessage(
-                      OutcomeFirstLine(cs, remove ? "Line Numbers Removed" : "Line Numbers Added / Renumbered"), lines),
-                  msgbox::kOKOnly, "", align::kCenter);
+    outcome.ran = true;
+    outcome.filesChanged = cs.Replaced();
+    outcome.stats = cs.stats;
+    outcome.problems = cs.problems;
+    outcome.problems.insert(outcome.problems.end(), notes.begin(), notes.end());
+    outcome.message = OutcomeMessage(
+        OutcomeFirstLine(cs, remove ? "Line Numbers Removed" : "Line Numbers Added / Renumbered"), outcome.problems);
+    return outcome;
 }
 
 }  // namespace
@@ -475,14 +471,14 @@ bool PlanStrip(const ProcedureList& procedures, platform::LineView lines, const 
 std::int64_t PlanNumbers(const ProcedureList& procedures, platform::LineView lines,
                          const std::vector<LineIndex>& starts, LineEdits& edits,
                          const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
-                         std::int64_t increment, int scope, LongLines* longLines) {
-    if (scope == 1) counter = increment;
+                         std::int64_t increment, NumberingScope scope, LongLines* longLines) {
+    if (scope == NumberingScope::File) counter = increment;
     std::int64_t highest = 0;
     for (std::size_t r = procedures.size(); r-- > 0;) {
         const clsProcedures& p = procedures[r];
         const LineIndex begin = starts[r];
         if (begin < 0) continue;
-        if (scope == 2) counter = increment;
+        if (scope == NumberingScope::Procedure) counter = increment;
         const auto count = static_cast<std::size_t>(p.pFuncLineEnd - begin);
         const auto stripped = [&](std::size_t k) {
             const std::size_t j = static_cast<std::size_t>(begin) + k;
@@ -551,7 +547,7 @@ bool StripLineNumbers(const ProcedureList& procedures, LineArray& text,
 
 std::int64_t AddLineNumbersToFile(const ProcedureList& procedures, LineArray& text,
                                   const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
-                                  std::int64_t increment, int scope) {
+                                  std::int64_t increment, NumberingScope scope) {
     LineEdits edits(text.lines.size());
     const std::vector<LineIndex> starts = BodyStarts(procedures, text);
     PlanStrip(procedures, text, starts, edits, declarations);
@@ -560,12 +556,14 @@ std::int64_t AddLineNumbersToFile(const ProcedureList& procedures, LineArray& te
     return highest;
 }
 
-void rtnAddLineNumbers(ToolState& state, Host& host, FileOps& files, RewriteStats* stats) {
-    NumberFiles(state, host, files, stats, false);
+CommandOutcome NumberLines(LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files) {
+    return NumberFiles(project, options, host, files, false);
 }
 
-void rtnRemoveLineNumbers(ToolState& state, Host& host, FileOps& files, RewriteStats* stats) {
-    NumberFiles(state, host, files, stats, true);
+CommandOutcome RemoveLineNumbers(LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files) {
+    RewriteOptions options;
+    options.dataFolder = dataFolder;
+    return NumberFiles(project, options, host, files, true);
 }
 
 }  // namespace engine

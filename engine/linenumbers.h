@@ -2,8 +2,8 @@
 // number gets a seven-column prefix, a six-digit number and a blank on a line that can carry a
 // number, seven blanks on the others (a procedure with no such line is left as it is); prefixes
 // that an earlier run wrote are removed first, so the command also renumbers. The removal command
-// takes the prefixes away again. Both commit through the change set (commit.h); neither reloads
-// the project (no line is added or removed, so the records stay right).
+// takes the prefixes away again. Both commit through the change set (commit.h); neither asks for a
+// reload (no line is added or removed, so the records stay right).
 //
 // A line gets no number when it is a local declaration, empty, a comment, a compiler directive
 // ("#"), a label ("Retry:", "Cleanup: x = 1", or a line ending in ":"), when it starts with a line
@@ -35,7 +35,7 @@
 #include "engine/commit.h"
 #include "engine/host.h"
 #include "engine/model.h"
-#include "engine/state.h"
+#include "engine/project.h"
 
 namespace engine {
 
@@ -53,21 +53,22 @@ private:
     std::unordered_map<std::string, std::unordered_set<LineIndex>> lines_;
 };
 
-// The command: numbers every file of the project with state.LineIncrement and the scope
-// state.ResequenceIndex (0 whole project, 1 each module/form/class, 2 each Sub/Function). A run
-// whose numbers would pass 999999 is refused before anything is written. Sets RunMode 1.
-void rtnAddLineNumbers(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
+// The command: numbers (or renumbers) every file of the project with options.increment and
+// options.scope, and commits (the proofs in options.dataFolder). A run whose numbers would pass
+// 999999 is refused before anything is written. The fingerprints of the files it replaced move on
+// in project.model, which still fits them; no reload follows.
+CommandOutcome NumberLines(LoadedProject& project, const RewriteOptions& options, Host& host, FileOps& files);
 
-// Removes the prefixes from every file of the project and commits with RunMode 2; with none to
-// remove it says so ("No line numbers were found; nothing was changed") and commits nothing.
-void rtnRemoveLineNumbers(ToolState& state, Host& host, FileOps& files, RewriteStats* stats = nullptr);
+// Removes the prefixes from every file of the project and commits; with none to remove it says so
+// ("No line numbers were found; nothing was changed") and commits nothing.
+CommandOutcome RemoveLineNumbers(LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files);
 
 // Numbers one file in memory: strips its old prefixes, then prefixes every body line. `counter`
 // is the next number (set to `increment` per file or per procedure by the scope); the answer is
 // the highest number given (0 when none).
 std::int64_t AddLineNumbersToFile(const ProcedureList& procedures, LineArray& text,
                                   const std::unordered_set<LineIndex>* declarations, std::int64_t& counter,
-                                  std::int64_t increment, int scope);
+                                  std::int64_t increment, NumberingScope scope);
 
 // Removes the prefixes that line numbering wrote, from every procedure that carries them: the
 // number, or the seven blanks, at the start of each body line. A procedure carries them when its

@@ -40,67 +40,64 @@ bool KindOfKey(std::string_view key, FileKind& kind) {
 // One load, from the project path to the usage checks.
 class ProjectLoader {
 public:
-    ProjectLoader(LoadContext& ctx) : ctx_(ctx), st_(ctx.state), model_(ctx.state.model), host_(ctx.host) {}
+    ProjectLoader(LoadContext& ctx, const std::string& path)
+        : ctx_(ctx), project_(ctx.project), model_(ctx.project.model), host_(ctx.host), path_(path) {}
 
     void Run() {
         // However the path was typed, the project is known by one absolute path (the change
         // journal and undo compare it).
-        st_.ProjectPath = platform::AbsolutePath(st_.txtProject);
-        const std::size_t dot = st_.ProjectPath.rfind('.');
-        const std::string extension = dot == std::string::npos ? std::string() : st_.ProjectPath.substr(dot + 1);
-        st_.ProjectFolder = platform::FolderOf(st_.ProjectPath);
-        st_.ProjectFileTitle = platform::NameOf(st_.ProjectPath);
+        project_.ProjectPath = platform::AbsolutePath(path_);
+        const std::size_t dot = project_.ProjectPath.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : project_.ProjectPath.substr(dot + 1);
+        project_.ProjectFolder = platform::FolderOf(project_.ProjectPath);
+        project_.ProjectFileTitle = platform::NameOf(project_.ProjectPath);
 
-        Tree& tree = st_.treProject;
+        Tree& tree = project_.treProject;
         tree.Clear();
         tree.visible = false;
         model_.Clear();
-        model_.BackupFolder = BackupFolderIn(st_.ProjectFolder);
-        st_.ProjectNodes.clear();
-        st_.folderNodes = {};
-        st_.FileNodes.clear();
+        model_.BackupFolder = BackupFolderIn(project_.ProjectFolder);
 
-        host_.WriteLog("Processing " + st_.ProjectFileTitle);
-        const NodeId root = tree.Add(kNoNode, st_.ProjectFileTitle, st_.ProjectFileTitle, "project");
-        st_.ProjectNodes.push_back(root);
+        host_.WriteLog("Processing " + project_.ProjectFileTitle);
+        const NodeId root = tree.Add(kNoNode, project_.ProjectFileTitle, project_.ProjectFileTitle, "project");
+        projectNodes_.push_back(root);
         tree.Node(root).expanded = true;
         tree.Node(root).checked = true;
         tree.SetSorted(root, true);
 
-        st_.ProjectSubFolder.clear();
         // The projects to read: name -> listed sub-folder; names compared without regard to case.
         std::map<std::string, std::string, platform::ILess> projects;
         std::vector<GroupMember> order;
         std::size_t firstProject = 0;
         if (IEquals(extension, "vbp")) {
-            projects.emplace(st_.ProjectFileTitle, "");
-            order.push_back(GroupMember{"", st_.ProjectFileTitle, true});
+            projects.emplace(project_.ProjectFileTitle, "");
+            order.push_back(GroupMember{"", project_.ProjectFileTitle, true});
         } else if (IEquals(extension, "vbg")) {
-            const std::vector<std::string> lines = ReadLines(st_.ProjectPath, st_.ProjectFileTitle);
+            const std::vector<std::string> lines = ReadLines(project_.ProjectPath, project_.ProjectFileTitle);
             for (GroupMember& member : ReadGroupMembers(lines)) {
                 const std::string listed = member.subFolder + member.projectFile;
                 const std::string why = ListedNameProblem(member.projectFile.empty() ? "" : listed);
                 if (!why.empty())
-                    throw EngineError(st_.ProjectFileTitle + ", line " + std::to_string(member.line) + ": " + why +
+                    throw EngineError(project_.ProjectFileTitle + ", line " + std::to_string(member.line) + ": " + why +
                                       "; the group was not loaded");
                 // Also through a linked folder, or a second name of the group file.
-                const std::string memberPath = platform::ResolveListedPath(st_.ProjectFolder, listed).path;
-                if (memberPath == st_.ProjectPath || platform::AbsolutePath(memberPath) == st_.ProjectPath ||
-                    platform::SameEntry(memberPath, st_.ProjectPath))
-                    throw EngineError("The group " + st_.ProjectFileTitle + " lists itself as a member project (line " +
+                const std::string memberPath = platform::ResolveListedPath(project_.ProjectFolder, listed).path;
+                if (memberPath == project_.ProjectPath || platform::AbsolutePath(memberPath) == project_.ProjectPath ||
+                    platform::SameEntry(memberPath, project_.ProjectPath))
+                    throw EngineError("The group " + project_.ProjectFileTitle + " lists itself as a member project (line " +
                                       std::to_string(member.line) + "); the group was not loaded");
-                if (IEquals(member.projectFile, st_.ProjectFileTitle))
-                    throw EngineError("The group " + st_.ProjectFileTitle + " lists a member project of its own name, " +
+                if (IEquals(member.projectFile, project_.ProjectFileTitle))
+                    throw EngineError("The group " + project_.ProjectFileTitle + " lists a member project of its own name, " +
                                       ShownName(listed) + " (line " + std::to_string(member.line) +
                                       "); the projects of a group are told apart by their file names, so the group was "
                                       "not loaded. Rename one of them.");
                 if (const auto [earlier, fresh] = projects.emplace(member.projectFile, member.subFolder); !fresh) {
                     const std::string first = earlier->second + earlier->first;
-                    if (platform::ResolveListedPath(st_.ProjectFolder, first).path ==
-                        platform::ResolveListedPath(st_.ProjectFolder, listed).path)
-                        throw EngineError("The group " + st_.ProjectFileTitle + " lists the project " +
+                    if (platform::ResolveListedPath(project_.ProjectFolder, first).path ==
+                        platform::ResolveListedPath(project_.ProjectFolder, listed).path)
+                        throw EngineError("The group " + project_.ProjectFileTitle + " lists the project " +
                                           member.projectFile + " twice.");
-                    throw EngineError("The group " + st_.ProjectFileTitle + " lists two different projects named " +
+                    throw EngineError("The group " + project_.ProjectFileTitle + " lists two different projects named " +
                                       member.projectFile + " (" + ShownName(first) + " and " + ShownName(listed) +
                                       "); the projects of a group are told apart by their file names, so the group "
                                       "was not loaded. Rename one of them.");
@@ -109,15 +106,15 @@ public:
                 tree.SetSorted(node, true);
                 tree.Node(node).checked = true;
                 tree.Node(node).expanded = false;
-                st_.ProjectNodes.push_back(node);
+                projectNodes_.push_back(node);
                 order.push_back(std::move(member));
             }
-            if (order.empty()) throw EngineError("The group " + st_.ProjectFileTitle + " lists no project.");
+            if (order.empty()) throw EngineError("The group " + project_.ProjectFileTitle + " lists no project.");
             firstProject = 1;
         } else {
-            throw EngineError("Not a Visual Basic project or group file (.vbp, .vbg): " + st_.ProjectPath);
+            throw EngineError("Not a Visual Basic project or group file (.vbp, .vbg): " + project_.ProjectPath);
         }
-        for (FileKind kind : kAllKinds) st_.FolderNodes(kind).assign(st_.ProjectNodes.size(), kNoNode);
+        for (FileKind kind : kAllKinds) folderNodes_[kind].assign(projectNodes_.size(), kNoNode);
 
         for (std::size_t n = 0; n < order.size(); ++n) ReadProject(firstProject + n, order[n]);
 
@@ -183,21 +180,20 @@ private:
 
     void ReadProject(std::size_t j, const GroupMember& member) {
         if (host_.CancelRequested()) throw Cancelled{};
-        Tree& tree = st_.treProject;
-        const NodeId projectNode = st_.ProjectNodes[j];
+        Tree& tree = project_.treProject;
+        const NodeId projectNode = projectNodes_[j];
         const std::string name = tree.Node(projectNode).text;
-        st_.ProjectSubFolder = member.subFolder;
 
         for (FileKind kind : kAllKinds) {
             const NodeId folder =
                 tree.Add(projectNode, name + "_" + KindFolderText(kind), KindFolderText(kind), KindImage(kind));
             tree.Node(folder).checked = true;
             tree.SetSorted(folder, true);
-            st_.FolderNodes(kind)[j] = folder;
+            folderNodes_[kind][j] = folder;
         }
 
         const platform::ResolvedPath projectFile =
-            platform::ResolveListedPath(st_.ProjectFolder, member.subFolder + member.projectFile);
+            platform::ResolveListedPath(project_.ProjectFolder, member.subFolder + member.projectFile);
         ProjectInfo info;
         info.name = name;
         info.subFolder = member.subFolder;
@@ -206,10 +202,10 @@ private:
         info.exists = projectFile.exists && platform::IsRegularFile(projectFile.path);
         info.startupProject = member.startup;
         model_.Projects.push_back(info);
-        InBackupFolder(st_.ProjectFileTitle, "the project " + member.subFolder + member.projectFile, projectFile.path);
+        InBackupFolder(project_.ProjectFileTitle, "the project " + member.subFolder + member.projectFile, projectFile.path);
         if (!info.exists) {
             NotEntered(member.subFolder + member.projectFile, projectFile.path);
-            TooLong(st_.ProjectFileTitle, member.subFolder + member.projectFile, projectFile.path);
+            TooLong(project_.ProjectFileTitle, member.subFolder + member.projectFile, projectFile.path);
             // Something that is there but no regular file (a FIFO, a folder, a link that leads
             // nowhere) is said as it is; only a missing file is passed over.
             if (const std::string kind = platform::EntryKindText(projectFile.path); kind != "does not exist")
@@ -240,7 +236,6 @@ private:
             if (IEquals(key, "Startup=")) {
                 startupLine = true;
                 startupValue = value;
-                model_.StartupObject = IEquals(value, "Sub Main") ? value : value + ".frm";
             } else if (KindOfKey(key, kind)) {
                 const std::string why = ListedNameProblem(value);
                 if (!why.empty())
@@ -290,7 +285,7 @@ private:
 
     void AddFile(std::size_t j, FileKind kind, const std::string& projectName, const std::string& folder,
                  const std::string& value) {
-        Tree& tree = st_.treProject;
+        Tree& tree = project_.treProject;
         const std::string key = FileKey(projectName, value);
         if (tree.Contains(key))
             throw EngineError("The project " + projectName + " lists the file " + value + " twice.");
@@ -300,8 +295,7 @@ private:
         file.fAppFldr = folder;
         file.fKey = key;
         file.FDataOnly = false;
-        file.fStartUpProc = IEquals(ListedFileName(value), model_.StartupObject);
-        file.fLoadFolder = st_.ProjectFolder;
+        file.fLoadFolder = project_.ProjectFolder;
         const platform::ResolvedPath resolved = platform::ResolveListedPath(folder, value);
         file.fPath = resolved.path;
         file.fExists = resolved.exists;
@@ -311,8 +305,7 @@ private:
             TooLong(projectName, value, file.fPath);
         }
 
-        const NodeId node = tree.Add(st_.FolderNodes(kind)[j], file.fKey, value, KindImage(kind));
-        st_.FileNodes.push_back(node);
+        const NodeId node = tree.Add(folderNodes_[kind][j], file.fKey, value, KindImage(kind));
         tree.SetSorted(node, true);
         tree.Node(node).openPath = file.fPath;
         host_.WriteLog("\r\n\r\n\t\tProcessing - " + value + "\r\n");
@@ -338,9 +331,9 @@ private:
             TreeNode& n = tree.Node(node);
             n.backColor = kColorRed;
             n.bold = true;
-            tree.Node(st_.FolderNodes(kind)[j]).expanded = true;
-            tree.Node(st_.ProjectNodes[j]).expanded = true;
-            tree.SetSorted(st_.ProjectNodes[j], true);
+            tree.Node(folderNodes_[kind][j]).expanded = true;
+            tree.Node(projectNodes_[j]).expanded = true;
+            tree.SetSorted(projectNodes_[j], true);
         }
         if (!file.FDataOnly) {
             if (model_.Procedures(kind).Contains(file.fKey))
@@ -394,9 +387,14 @@ private:
     static constexpr double kStatusSeconds = 0.1;  // least time between two "Checking Definitions" lines
 
     LoadContext& ctx_;
-    ToolState& st_;
+    LoadedProject& project_;
     ProjectModel& model_;
     Host& host_;
+    const std::string& path_;  // the project or group file as the caller gave it
+    // The tree's project nodes: element 0 the root, elements 1..N the member projects of a group;
+    // and per kind the "Modules", "Forms", "Classes" node of each, indexed alike.
+    std::vector<NodeId> projectNodes_;
+    PerKind<std::vector<NodeId>> folderNodes_;
     UsageCheck usage_{ctx_.search};
     std::array<bool, 3> privateCheckLogged_{};  // per kind: the run log names the private check
     double lastCheckingStatus_ = -1;            // when a "Checking Definitions" line was last shown
@@ -503,30 +501,18 @@ std::vector<GroupMember> ReadGroupMembers(const std::vector<std::string>& lines)
     return members;
 }
 
-void SplitPath(std::string& path, std::string& folder, std::string& fileName, bool folderFlag) {
-    if (folderFlag) {
-        if (!path.empty() && path.back() != '/') path += '/';
-        folder = path;
-        return;
-    }
-    if (path.empty()) return;
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return;
-    folder = path.substr(0, slash + 1);
-    fileName = path.substr(slash + 1);
-}
-
 std::string ElapsedTimeText(double seconds) { return platform::ClockText(std::llround(seconds)); }
 
-void LoadProjectTree(ToolState& state, Host& host, bool& Loaded, const LoadOptions& options) {
+void LoadProjectTree(LoadedProject& project, const std::string& path, Host& host, bool& Loaded,
+                     const LoadOptions& options) {
     Loaded = false;
-    state.model.Loaded = false;
-    LoadContext ctx(state, host, options.search);
+    project.model.Loaded = false;
+    LoadContext ctx(project, host, options.search);
     host.HourGlassOn();
     try {
-        ProjectLoader(ctx).Run();
+        ProjectLoader(ctx, path).Run();
         Loaded = true;
-        state.model.Loaded = true;
+        project.model.Loaded = true;
         host.DisplayMessage("", false, align::kCenter);
     } catch (const Cancelled&) {
         // The model and the tree stay as far as they were built; the tree stays hidden.
@@ -538,48 +524,45 @@ void LoadProjectTree(ToolState& state, Host& host, bool& Loaded, const LoadOptio
     if (options.stats) *options.stats = ctx.stats;
 }
 
-bool LoadProject(ToolState& state, Host& host, ChangeRecovery& recovery, bool ShowElapsedTime,
-                 const LoadOptions& options) {
-    if (state.LoadBusy) return false;
-    state.LoadBusy = true;
+LoadOutcome LoadProject(LoadedProject& project, const std::string& path, const std::string& dataFolder, Host& host,
+                        ChangeRecovery& recovery, bool ShowElapsedTime, const LoadOptions& options) {
+    LoadOutcome outcome;
+    if (project.LoadBusy) return outcome;
+    project.LoadBusy = true;
     const HeldLogs held(host);
     const double start = host.Seconds();
     host.DisplayMessage("", false, align::kCenter);
     host.SetCancelRequested(false);
-    state.RoutinesMatched = false;
-    bool loaded = false, read = false;
-    if (!Trim(state.txtProject).empty()) {
-        const platform::ReadStatus status = platform::ProbeFile(state.txtProject);
+    bool read = false;
+    if (!Trim(path).empty()) {
+        const platform::ReadStatus status = platform::ProbeFile(path);
         if (status == platform::ReadStatus::Ok) {
             // A commit or an undo cut short is completed or rolled back (as the user decides)
             // before the files are read.
-            recovery.FinishInterruptedChange(platform::AbsolutePath(state.txtProject), state.ApplicationDataFolderLocal);
-            LoadProjectTree(state, host, loaded, options);
+            recovery.FinishInterruptedChange(platform::AbsolutePath(path), dataFolder);
+            LoadProjectTree(project, path, host, outcome.loaded, options);
             read = true;
-            if (host.CancelRequested()) state.ProjectChanged = false;
-        } else if (status == platform::ReadStatus::Missing &&
-                   platform::EntryKindText(state.txtProject) == "does not exist") {
-            host.MyMsgBox("Project does not exist - " + state.txtProject, msgbox::kOKOnly, "", align::kCenter);
+        } else if (status == platform::ReadStatus::Missing && platform::EntryKindText(path) == "does not exist") {
+            host.MyMsgBox("Project does not exist - " + path, msgbox::kOKOnly, "", align::kCenter);
         } else {
             // Said as it is: a FIFO, a folder, a symbolic link that leads nowhere.
             const bool kind = status == platform::ReadStatus::NotRegular || status == platform::ReadStatus::Missing ||
-                              platform::NameTooLong(state.txtProject);
-            host.MyMsgBox(state.txtProject + " " +
-                              (kind ? platform::EntryKindText(state.txtProject)
-                                    : std::string(platform::ReadStatusText(status))) +
+                              platform::NameTooLong(path);
+            host.MyMsgBox(path + " " +
+                              (kind ? platform::EntryKindText(path) : std::string(platform::ReadStatusText(status))) +
                               "; it cannot be opened as a project",
                           msgbox::kOKOnly, "", align::kCenter);
         }
     }
     // Also after a load that failed: the change that made the project unreadable can be undone.
-    state.UndoAvailable = read && recovery.ChangeCanBeUndone(state);
-    if (loaded && ShowElapsedTime)
+    outcome.undoAvailable = read && recovery.ChangeCanBeUndone(project, dataFolder);
+    if (outcome.loaded && ShowElapsedTime)
         host.MyMsgBox("Reports Creation Elapsed Time - " + ElapsedTimeText(host.Seconds() - start), msgbox::kOKOnly, "",
                       align::kCenter);
     host.ClearMessage();
     host.HourGlassOff();
-    state.LoadBusy = false;
-    return loaded;
+    project.LoadBusy = false;
+    return outcome;
 }
 
 }  // namespace engine

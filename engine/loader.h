@@ -1,5 +1,5 @@
-// The project loader: a .vbp project or a .vbg group into the project model and the project tree,
-// and the reload that every command ends with.
+// The project loader: a .vbp project or a .vbg group into the project model and the project tree;
+// also the reload that follows a command that changed the project's files.
 #pragma once
 
 #include <set>
@@ -9,21 +9,21 @@
 
 #include "engine/context.h"
 #include "engine/host.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "engine/usage.h"
 
 namespace engine {
 
-// The steps of the write side that a load takes (commit.h implements them with the change journal):
+// The steps of the write side that a load takes (undo.h implements them with the change journal):
 // a change cut short is finished before the project's files are read, and afterwards the load asks
 // whether the loaded project has a change that undo can take back.
 class ChangeRecovery {
 public:
     virtual ~ChangeRecovery() = default;
     // `dataFolder`: the per-user data folder, which holds the proof of the journals and markers
-    // this program wrote (ToolState::ApplicationDataFolderLocal).
+    // this program wrote (RewriteOptions::dataFolder).
     virtual void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) = 0;
-    virtual bool ChangeCanBeUndone(const ToolState& state) = 0;
+    virtual bool ChangeCanBeUndone(const LoadedProject& project, const std::string& dataFolder) = 0;
 };
 
 struct LoadOptions {
@@ -31,23 +31,31 @@ struct LoadOptions {
     LoadStats* stats = nullptr;  // receives the time of each phase and the counts, when given
 };
 
-// Reads the project or group named in state.txtProject into state.model and state.treProject.
-// `Loaded` comes back true only when the whole load ran to its end. A cancel (the host's flag) ends
+// Reads the project or group file `path` into project.model and project.treProject (and its path
+// and names). `Loaded` comes back true only when the whole load ran to its end. A cancel (the host's flag) ends
 // the load where it is, the tree hidden and the usage checks not run. An unexpected error (a group
 // that lists one project twice, a project that lists one file twice, an unknown extension, a file
 // that cannot be read) abandons the load: its message is shown through the host's message box and
 // written to the error log, the model is marked not loaded, and the call returns normally.
-void LoadProjectTree(ToolState& state, Host& host, bool& Loaded, const LoadOptions& options = {});
+void LoadProjectTree(LoadedProject& project, const std::string& path, Host& host, bool& Loaded,
+                     const LoadOptions& options = {});
 
-// The parts of LoadProject that are not the window's: turns away a second load while one runs,
-// clears the cancel flag and RoutinesMatched, checks that the project file exists ("Project does
-// not exist - " and the path), has `recovery` finish a commit or an undo that was cut short, runs
-// LoadProjectTree, sets UndoAvailable when `recovery` says the project has a change to undo, and
-// with `ShowElapsedTime` shows "Reports Creation Elapsed Time - " and hh:mm:ss. The tool window
-// wraps it with its control states and the rebuild of the reports. Returns whether the project is
-// loaded.
-bool LoadProject(ToolState& state, Host& host, ChangeRecovery& recovery, bool ShowElapsedTime,
-                 const LoadOptions& options = {});
+// What a load answers: whether the project is loaded, and whether it has a committed change that
+// Undo can take back (the window's Undo button follows it).
+struct LoadOutcome {
+    bool loaded = false;
+    bool undoAvailable = false;
+};
+
+// The parts of a load that are not the window's, for the project or group file `path` as the user
+// gave it: turns away a second load into `project` while one runs, clears the cancel flag, checks
+// that the file exists ("Project does not exist - " and the path), has `recovery` finish a commit
+// or an undo that was cut short (with the proofs in `dataFolder`), runs LoadProjectTree, asks
+// `recovery` whether the project has a change to undo (also after a load that failed), and with
+// `ShowElapsedTime` shows "Reports Creation Elapsed Time - " and hh:mm:ss. The tool window wraps it
+// with its control states and the rebuild of the reports.
+LoadOutcome LoadProject(LoadedProject& project, const std::string& path, const std::string& dataFolder, Host& host,
+                        ChangeRecovery& recovery, bool ShowElapsedTime, const LoadOptions& options = {});
 
 // A .vbp line split into its key (up to and including the first "=") and its value (after the
 // first ";" when there is one, trimmed, without double quotes). False for a line without "=".
@@ -75,11 +83,6 @@ std::string ShownName(std::string_view name);
 // resolves them: the file itself, its member projects, and every module, form and class of each.
 // Names that a load refuses are left out; a file that cannot be read lists nothing more.
 std::set<std::string> ListedPaths(const std::string& projectPath);
-
-// With `folderFlag` true: appends "/" to a non-empty path that lacks it and sets `folder` to it.
-// With it false: splits a non-empty path after its last "/" into `folder` and `fileName`, and
-// leaves both alone for a name without "/".
-void SplitPath(std::string& path, std::string& folder, std::string& fileName, bool folderFlag);
 
 // "hh:mm:ss" of a number of seconds.
 std::string ElapsedTimeText(double seconds);

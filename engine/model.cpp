@@ -51,12 +51,12 @@ const char* KindFolderText(FileKind kind) { return NamesOf(kind).folder; }
 
 const std::string& clsProcedures::pFilename() const { return file->fFilename; }
 const std::string& clsProcedures::pProject() const { return file->fProject; }
-const std::string& clsProcedures::pAppFldr() const { return file->fLoadFolder; }
+const std::string& clsProcedures::pLoadFolder() const { return file->fLoadFolder; }
 std::int32_t clsProcedures::pOffset() const { return file->fOffset; }
 
 const std::string& clsDefinitions::Filename() const { return file->fFilename; }
 std::int32_t clsDefinitions::Offset() const { return file->fOffset; }
-const std::string& clsDefinitions::AppFldr() const { return file->fLoadFolder; }
+const std::string& clsDefinitions::LoadFolder() const { return file->fLoadFolder; }
 const std::string& clsDefinitions::Project() const { return file->fProject; }
 
 void ProjectModel::Clear() { *this = ProjectModel{}; }

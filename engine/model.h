@@ -2,9 +2,11 @@
 // a load fills and every later command (rewrites, cross reference, reports) reads.
 //
 // Text fields hold the bytes of the user's files as they stand (Windows-1252 in practice); names
-// listed in a project keep their listed form ("Modules\a.bas"). Folder fields (`fAppFldr`,
-// `pAppFldr`, `AppFldr`) are native folders ending in "/"; the native path of a file is kept beside
-// its listed name (`fPath`), found through the shared resolver.
+// listed in a project keep their listed form ("Modules\a.bas"). Folder fields are native folders
+// ending in "/": `fAppFldr` is the folder of the file's own project file (a group member's
+// sub-folder included), `fLoadFolder` (and the records' `pLoadFolder()`, `LoadFolder()`) the folder
+// of the opened project or group file. The native path of a file is kept beside its listed name
+// (`fPath`), found through the shared resolver.
 #pragma once
 
 #include <array>
@@ -24,7 +26,7 @@ namespace engine {
 using LineIndex = std::int32_t;  // index into a file's line array
 
 // ---- line-type mask ----------------------------------------------------------------------------
-// Bits of the classification of one statement (GetLineType, ClassifyLine).
+// Bits of the classification of one statement (GetCodeLineType, ClassifyLine).
 namespace mask {
 constexpr std::int32_t kSub = 0x1;              // "Sub " (also part of WithEvents)
 constexpr std::int32_t kFunction = 0x2;         // "Function "
@@ -70,7 +72,6 @@ struct clsFileInfo {
     std::string fAppFldr;       // native folder of that project's file, ending in "/"
     std::string fKey;           // fProject & "_" & fFilename: key of the file node and of its procedures
     bool FDataOnly = false;     // the scanner found no procedure in it
-    bool fStartUpProc = false;  // the file holds the project's start-up object
     // Native path found on disk for fAppFldr & fFilename (the listed rest where nothing matched),
     // and whether the file existed when the project was loaded.
     std::string fPath;
@@ -91,17 +92,14 @@ struct clsProcedures {
     const clsFileInfo* file = nullptr;  // the file that holds it
     std::string pName;                  // procedure name
     LineIndex pStart = 0;               // first physical line of the header
-    LineIndex pEnd = 0;                 // the End line
     LineIndex pFuncLineStart = 0;       // last physical line of the header
     LineIndex pFuncLineEnd = 0;         // the End line
-    bool pChecked = false;              // set for every procedure; nothing reads it
     std::int32_t pProcType = 0;         // line-type mask of the header statement
     bool pUsed = false;                 // a call was found (cross reference)
-    bool pStartupProc = false;          // the procedure is Main
 
     const std::string& pFilename() const;  // file name as listed
     const std::string& pProject() const;   // project name
-    const std::string& pAppFldr() const;   // folder of the opened project or group file
+    const std::string& pLoadFolder() const;  // folder of the opened project or group file (fLoadFolder)
     std::int32_t pOffset() const;          // code offset of the file
 };
 
@@ -119,23 +117,8 @@ struct clsDefinitions {
 
     const std::string& Filename() const;  // file name as listed
     std::int32_t Offset() const;          // code offset of the file
-    const std::string& AppFldr() const;   // folder of the opened project or group file
+    const std::string& LoadFolder() const;  // folder of the opened project or group file (fLoadFolder)
     const std::string& Project() const;   // project name
-};
-
-// A record kind for one API declaration. API declarations are kept as clsDefinitions with the
-// Declare bits in DefType; nothing makes one of these.
-struct clsAPIs {
-    std::string Line;
-    std::string Filename;
-    std::string LineNo;
-    bool Unused = false;
-    std::string ProcName;
-    std::string Defined;
-    std::int32_t Offset = 0;
-    std::string APIName;
-    std::string Project;
-    std::string AppFldr;
 };
 
 // The records of a load's files stay where they are while the lists grow: procedures and
@@ -245,7 +228,6 @@ struct ProjectModel {
     PerKind<DefinitionList> definitions;
 
     std::string BackupFolder;   // ProjectFolder & "Backup/"
-    std::string StartupObject;  // value of the last "Startup=" line: "Sub Main" or the form's name & ".frm"
     // File of the start-up form, or the file that holds Sub Main, as listed; "" when unknown.
     std::string StartupFile;
     // Native folder of the project that StartupFile belongs to (its fAppFldr), ending in "/".

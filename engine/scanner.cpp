@@ -65,7 +65,6 @@ private:
         if (procs.size() != before) open_.push_back(Open{false, defs.size()});
         if (m == 0) return;
         if (m & mask::kEndProcedure) {
-            procs[static_cast<std::size_t>(record_)].pEnd = i;
             // Header and End on one line: no body to hold code, so no record; the End line it
             // holds is matched already.
             if (mask::IsHeader(m)) classifier_.InProcedure = false;
@@ -94,14 +93,10 @@ private:
         p.file = &file_;
         p.pName = ProcedureName(statement_);
         p.pStart = i;
-        p.pChecked = true;
         // The definitions met since the End line are the procedure's locals.
         if (!(m & (mask::kEndProcedure | mask::kDeclare)))
             SetDefinitionProcName(result_.definitions, p.pName, o.firstDefinition);
-        if (platform::IEquals(p.pName, "Main")) {
-            p.pStartupProc = true;
-            result_.holdsMain = true;
-        }
+        if (platform::IEquals(p.pName, "Main")) result_.holdsMain = true;
         o.completed = true;
         result_.dataOnly = false;
     }

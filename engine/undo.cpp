@@ -1,8 +1,8 @@
-// Undo of the last change and the recovery of a change that was cut short (commit.h): each file the
+// Undo of the last change and the recovery of a change that was cut short (undo.h): each file the
 // change replaced gets its old version back, while it still holds what the change wrote; what the
 // change put in the backup folder is taken back. A change cut short is completed or rolled back as
 // the user decides. The commit itself is in commit.cpp; the file steps both use in changefiles.cpp.
-#include "engine/commit.h"
+#include "engine/undo.h"
 
 #include <algorithm>
 #include <set>
@@ -150,12 +150,12 @@ bool StartUndo(FileOps& files, RecordProofs& proofs, ChangeJournal& j, const std
 
 }  // namespace
 
-bool ChangeCanBeUndone(const ToolState& state, FileOps& files) {
-    if (state.ProjectPath.empty()) return false;
-    RecordProofs proofs(files, state.ApplicationDataFolderLocal);
-    const std::optional<ChangeJournal> j = ReadJournal(files, proofs, BackupFolderOf(state));
-    if (!j || j->state != ChangeJournal::State::Committed || !SameFile(j->project, state.ProjectPath)) return false;
-    const CheckedJournal c = CheckJournal(files, *j, state.ProjectPath);
+bool ChangeCanBeUndone(const LoadedProject& project, const std::string& dataFolder, FileOps& files) {
+    if (project.ProjectPath.empty()) return false;
+    RecordProofs proofs(files, dataFolder);
+    const std::optional<ChangeJournal> j = ReadJournal(files, proofs, BackupFolderOf(project));
+    if (!j || j->state != ChangeJournal::State::Committed || !SameFile(j->project, project.ProjectPath)) return false;
+    const CheckedJournal c = CheckJournal(files, *j, project.ProjectPath);
     return std::any_of(c.accepted.begin(), c.accepted.end(), [](const JournalEntry& e) { return e.replace && e.done; });
 }
 
@@ -353,12 +353,12 @@ bool RollBackCommit(FileOps& files, const std::vector<JournalEntry>& entries, co
 
 }  // namespace
 
-void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* stats) {
+CommandOutcome UndoLastChange(const LoadedProject& project, const std::string& dataFolder, Host& host, FileOps& files) {
     const HeldLogs held(host);
     host.WriteLog("Undoing Last Change");
     host.HourGlassOn();
-    const std::string backupFolder = BackupFolderOf(state);
-    RecordProofs proofs(files, state.ApplicationDataFolderLocal);
+    const std::string backupFolder = BackupFolderOf(project);
+    RecordProofs proofs(files, dataFolder);
     ChangeLock lock(files);
     std::optional<ChangeJournal> j;
     std::vector<std::string> problems;
@@ -374,7 +374,7 @@ void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* 
         first = "There is no change to undo";
     } else if (locked == LockOutcome::Held) {
         first = LockHeldText(backupFolder) + "; nothing was undone. Try again once it has finished.";
-    } else if (!ChangeCanBeUndone(state, files)) {
+    } else if (!ChangeCanBeUndone(project, dataFolder, files)) {
         first = "There is no change to undo";
     } else if (locked == LockOutcome::Failed) {
         first = "The backup folder " + backupFolder + " cannot be written (its lock file " + kLockName +
@@ -385,13 +385,13 @@ void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* 
         if (!j) first = "There is no change to undo";
     }
     if (j) {
-        const CheckedJournal checked = CheckJournal(files, *j, state.ProjectPath);
+        const CheckedJournal checked = CheckJournal(files, *j, project.ProjectPath);
         problems = checked.refused;
         if (!StartUndo(files, proofs, *j, checked.accepted)) {
             first = "The change journal cannot be written; nothing was undone";
         } else {
             std::vector<JournalEntry> left;
-            const UndoCount count = UndoEntries(files, *j, j->entries, state.ProjectFolder, problems, false, left);
+            const UndoCount count = UndoEntries(files, *j, j->entries, project.ProjectFolder, problems, false, left);
             restored = count.restored;
             // Every entry that was read and not taken back is named below this line.
             if (restored == 0) first = "Nothing was undone:";
@@ -406,18 +406,17 @@ void UndoLastChange(ToolState& state, Host& host, FileOps& files, RewriteStats* 
         }
     }
     lock.Release();
-    state.UndoAvailable = false;
-    const double t0 = host.Seconds();
-    if (j) host.LoadProject(true);
-    if (stats) {
-        stats->commitSeconds += t0 - start;
-        stats->reloadSeconds += host.Seconds() - t0;
-        stats->filesReplaced += restored;
-    }
-    state.UndoAvailable = ChangeCanBeUndone(state, files);
-    host.Beep();
+    CommandOutcome outcome;
+    outcome.ran = true;
+    outcome.reload = j.has_value();  // the files may have changed under the model
+    outcome.filesChanged = restored;
+    outcome.stats.commitSeconds = host.Seconds() - start;
+    outcome.stats.filesReplaced = restored;
+    outcome.message = OutcomeMessage(first, problems);
+    outcome.problems = std::move(problems);
+    outcome.beep = true;
     host.HourGlassOff();
-    host.MyMsgBox(OutcomeMessage(first, problems), msgbox::kOKOnly, "", align::kCenter);
+    return outcome;
 }
 
 namespace {

@@ -191,16 +191,6 @@ void UseReader::ReadLines(platform::LineView lines, LineIndex first) {
     finish();
 }
 
-std::vector<std::string> UseReader::NamesUsedIn(std::string_view code) {
-    std::vector<std::string> names;
-    Read(std::vector<std::string>{std::string(code)}, 0, [&](const NameUse& u) {
-        if (u.parameter) return;
-        std::string& name = names.emplace_back(u.member ? "." : "");
-        name += u.name;
-    });
-    return names;
-}
-
 // ---- names of definitions ------------------------------------------------------------------------
 
 std::string DeclaredApiName(std::string_view statement) {

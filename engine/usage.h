@@ -61,8 +61,6 @@ public:
         UseReader reader(&f, [](void* c, const NameUse& u) { (*static_cast<F*>(c))(u); });
         reader.ReadLines(lines, first);
     }
-    // The names that one line of code uses, in order; a use after "." or "!" as ".Name".
-    static std::vector<std::string> NamesUsedIn(std::string_view code);
 
 private:
     UseReader(void* context, Sink sink) : context_(context), sink_(sink) {}

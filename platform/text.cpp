@@ -61,27 +61,10 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
     return len;
 }
 
-constexpr bool IsUpperLatin1Letter(unsigned char c) { return c >= 0xC0 && c <= 0xDE && c != 0xD7; }
-constexpr bool IsLowerLatin1Letter(unsigned char c) { return c >= 0xE0 && c <= 0xFE && c != 0xF7; }
-
-constexpr std::array<unsigned char, 256> MakeUpperTable() {
-    std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
-    for (int c = 0xE0; c <= 0xFE; ++c)
-        if (IsLowerLatin1Letter(static_cast<unsigned char>(c))) t[c] = static_cast<unsigned char>(c - 32);
-    t[0x9A] = 0x8A;
-    t[0x9C] = 0x8C;
-    t[0x9E] = 0x8E;
-    t[0xFF] = 0x9F;
-    return t;
-}
-
 // Built at compile time, so that routines running while a library is loaded (before dynamic
 // initialisation reaches this file) already fold correctly.
 constexpr const std::array<unsigned char, 256>& kFold = kFoldTable;
-constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
-static_assert(kFold['A'] == 'a' && kFold[0xC0] == 0xE0 && kUpper[0xFF] == 0x9F);
+static_assert(kFold['A'] == 'a' && kFold[0xC0] == 0xE0);
 
 // Folds a UTF-8 text in place: ASCII letters and the two-byte forms of the Windows-1252 letters.
 void FoldUtf8InPlace(std::string& s) {
@@ -190,12 +173,6 @@ std::string Fold(std::string_view bytes) {
 std::string FoldUtf8(std::string_view text) {
     std::string out(text);
     FoldUtf8InPlace(out);
-    return out;
-}
-
-std::string UCase(std::string_view bytes) {
-    std::string out(bytes);
-    for (auto& ch : out) ch = static_cast<char>(kUpper[static_cast<unsigned char>(ch)]);
     return out;
 }
 

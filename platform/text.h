@@ -57,8 +57,7 @@ std::string Fold(std::string_view bytes);
 // Folded copy of UTF-8 text.
 std::string FoldUtf8(std::string_view text);
 
-// Upper / lower case of Windows-1252 bytes, as Visual Basic's UCase / LCase.
-std::string UCase(std::string_view bytes);
+// Lower case of Windows-1252 bytes, as Visual Basic's LCase.
 std::string LCase(std::string_view bytes);
 
 // Case-insensitive comparison of Windows-1252 bytes.

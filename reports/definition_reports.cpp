@@ -46,7 +46,7 @@ long RoundHalfEven(double v) { return std::lrint(v); }
 
 // "AppFldr & Filename & " - " & Project".
 std::string FileHeading(const clsDefinitions& d) {
-    return FromName(d.AppFldr()) + FromSource(d.Filename()) + " - " + FromName(d.Project());
+    return FromName(d.LoadFolder()) + FromSource(d.Filename()) + " - " + FromName(d.Project());
 }
 
 std::string ProductText(const ReportStamp& stamp) { return " - Quillet " + stamp.version; }

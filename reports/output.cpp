@@ -11,10 +11,9 @@ using engine::NodeId;
 
 namespace {
 
-// The first project node of the project tree.
-NodeId FirstProjectNode(const engine::ToolState& state) {
-    if (!state.ProjectNodes.empty()) return state.ProjectNodes.front();
-    return state.treProject.Roots().empty() ? kNoNode : state.treProject.Roots().front();
+// The first project node of the project tree: its root (a group's, or the one project's).
+NodeId FirstProjectNode(const engine::LoadedProject& project) {
+    return project.treProject.Roots().empty() ? kNoNode : project.treProject.Roots().front();
 }
 
 void Enum(const engine::Tree& tree, NodeId node, std::string& text, int level, engine::Host* host,
@@ -54,10 +53,10 @@ std::string DefaultReportFileName(std::string_view projectFileTitle, int tab) {
     return platform::ReplaceAll(projectFileTitle, ".", " ") + std::string(ending);
 }
 
-std::string TreeHeader(const engine::ToolState& state, int tab, const ReportStamp& stamp) {
-    const NodeId first = FirstProjectNode(state);
-    const std::string project = first == kNoNode ? std::string() : state.treProject.Node(first).text;
-    return stamp.dateTime + " - Quillet " + stamp.version + "\r\n\r\n" + platform::DecodeOwnText(project) +
+std::string TreeHeader(const engine::LoadedProject& project, int tab, const ReportStamp& stamp) {
+    const NodeId first = FirstProjectNode(project);
+    const std::string name = first == kNoNode ? std::string() : project.treProject.Node(first).text;
+    return stamp.dateTime + " - Quillet " + stamp.version + "\r\n\r\n" + platform::DecodeOwnText(name) +
            (tab == kTabProject ? " Project Functions" : " Project Called Routines") + "\r\n\r\n";
 }
 
@@ -70,12 +69,12 @@ void EnumNodes(const engine::Tree& tree, NodeId node, std::string& text, int lev
     }
 }
 
-std::string TabSaveText(const engine::ToolState& state, const DefinitionReports& reports, int tab,
+std::string TabSaveText(const engine::LoadedProject& project, const DefinitionReports& reports, int tab,
                         const ReportStamp& stamp) {
     if (tab == kTabProject || tab == kTabRoutines) {
-        std::string text = TreeHeader(state, tab, stamp);
-        const engine::Tree& tree = tab == kTabProject ? state.treProject : state.treRoutines;
-        const NodeId start = tab == kTabProject ? FirstProjectNode(state) : RoutinesRootNode(tree);
+        std::string text = TreeHeader(project, tab, stamp);
+        const engine::Tree& tree = tab == kTabProject ? project.treProject : project.treRoutines;
+        const NodeId start = tab == kTabProject ? FirstProjectNode(project) : RoutinesRootNode(tree);
         EnumNodes(tree, start, text, 0);
         return text;
     }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/host.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "engine/tree.h"
 #include "reports/definition_reports.h"
 
@@ -26,7 +26,7 @@ std::string DefaultReportFileName(std::string_view projectFileTitle, int tab);
 
 // Date and version, the first project node's text and " Project Functions" (tab 0) or
 // " Project Called Routines" (tab 1), each line followed by an empty one.
-std::string TreeHeader(const engine::ToolState& state, int tab, const ReportStamp& stamp);
+std::string TreeHeader(const engine::LoadedProject& project, int tab, const ReportStamp& stamp);
 
 // Appends the text form of the subtree below `node`: one line per node, indented with one TAB per
 // level (the children of `node` at `level`), an empty line before the first child of every node and
@@ -39,7 +39,7 @@ void EnumNodes(const engine::Tree& tree, engine::NodeId node, std::string& text,
 // The text that saving tab `tab` writes: the tree header and the tree's text form (tabs 0, 1),
 // or the report's plain text (tabs 2 to 5). A cancel flag left over from an earlier command does
 // not shorten it.
-std::string TabSaveText(const engine::ToolState& state, const DefinitionReports& reports, int tab,
+std::string TabSaveText(const engine::LoadedProject& project, const DefinitionReports& reports, int tab,
                         const ReportStamp& stamp);
 
 // Writes `text` and a CR LF to `path` through a temporary file renamed over it: a failed save

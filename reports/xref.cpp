@@ -153,9 +153,9 @@ struct CrossReference::Match {
     bool operator<(const Match& o) const { return record != o.record ? record < o.record : line < o.line; }
 };
 
-CrossReference::CrossReference(engine::ToolState& state, engine::Host& host, const XrefOptions& options)
-    : st_(state), host_(host), options_(options), pacer_(host) {
-    engine::Tree& tree = st_.treRoutines;
+CrossReference::CrossReference(engine::LoadedProject& project, engine::Host& host, const XrefOptions& options)
+    : project_(project), host_(host), options_(options), pacer_(host) {
+    engine::Tree& tree = project_.treRoutines;
     root_ = RoutinesRootNode(tree);
     if (root_ == kNoNode) {
         root_ = tree.Add(kNoNode, std::string(kRoutinesRootKey), " Routines", "calledroutines");
@@ -167,7 +167,7 @@ CrossReference::~CrossReference() = default;
 
 void CrossReference::Prepare() {
     const double t0 = host_.Seconds();
-    engine::ProjectModel& model = st_.model;
+    engine::ProjectModel& model = project_.model;
     std::unordered_map<std::string, FileText*> byKey;  // folded fKey -> file
     for (FileKind kind : engine::kAllKinds) {
         firstFile_[static_cast<int>(kind)] = files_.size();
@@ -248,15 +248,15 @@ CrossReference::FileText* CrossReference::Text(FileKind kind, std::size_t index)
 
 void CrossReference::MatchModuleProcedures(FileKind kind) {
     if (host_.CancelRequested()) return;
-    st_.RoutinesMatched = true;
+    complete_ = true;
     host_.WriteLog("Matching Modules");
-    const engine::FileList& list = st_.model.Files(kind);
+    const engine::FileList& list = project_.model.Files(kind);
     const std::string kindWord = engine::KindImage(kind);
     for (std::size_t i = 0; i < list.size() && !host_.CancelRequested(); ++i) {
         FileText* ft = Text(kind, i);
         if (ft && ft->exists && ft->readable && ft->codeStart > 0) {
             const std::size_t number = firstFile_[static_cast<int>(kind)] + i;
-            for (FileKind mapKind : engine::kAllKinds) ScanProcedures(st_.model.Procedures(mapKind), number, kindWord);
+            for (FileKind mapKind : engine::kAllKinds) ScanProcedures(project_.model.Procedures(mapKind), number, kindWord);
         }
         if (ft) {
             // Each file is scanned once: its lines are no longer needed.
@@ -265,7 +265,7 @@ void CrossReference::MatchModuleProcedures(FileKind kind) {
         }
         pacer_.Point();
     }
-    st_.RoutinesMatched = !host_.CancelRequested();
+    complete_ = !host_.CancelRequested();
 }
 
 bool CrossReference::Visible(const Record& r, const clsFileInfo& file) const {
@@ -343,7 +343,7 @@ void CrossReference::ScanProcedures(engine::ProcedureMap& procedures, std::size_
                                     const std::string& kindWord) {
     if (host_.CancelRequested() || procedures.empty() || fileNumber >= files_.size()) return;
     std::size_t m = 0;
-    while (m < 3 && &st_.model.Procedures(engine::kAllKinds[m]) != &procedures) ++m;
+    while (m < 3 && &project_.model.Procedures(engine::kAllKinds[m]) != &procedures) ++m;
     if (m == 3) return;  // not one of the model's maps
     FileText& ft = *files_[fileNumber];
     const clsFileInfo& file = *ft.file;
@@ -359,7 +359,7 @@ void CrossReference::ScanProcedures(engine::ProcedureMap& procedures, std::size_
     // One node per routine, calling file and line, made once with its project and routine; every
     // record whose name was found is used.
     const double t1 = host_.Seconds();
-    engine::Tree& tree = st_.treRoutines;
+    engine::Tree& tree = project_.treRoutines;
     std::string key;
     for (const Match& match : matches) {
         Record& record = records_[match.record];
@@ -394,42 +394,42 @@ void CrossReference::ScanProcedures(engine::ProcedureMap& procedures, std::size_
 // The node of the called procedure's project, made on first use; kNoNode when its key stands for
 // another node.
 NodeId CrossReference::ProjectNode(const clsProcedures& p) {
-    engine::Tree& tree = st_.treRoutines;
+    engine::Tree& tree = project_.treRoutines;
     NodeId id = tree.Find(p.pProject());
     if (id == kNoNode) {
         id = tree.Add(root_, p.pProject(), p.pProject(), "project");
         tree.SetSorted(id, true);
-        tree.Node(id).tag = p.pAppFldr();
+        tree.Node(id).tag = p.pLoadFolder();
     }
     return tree.Node(id).parent == root_ ? id : kNoNode;
 }
 
 // The node of a routine (name and project) under its project node, made on first use.
 NodeId CrossReference::RoutineNode(NodeId project, const clsProcedures& p, const std::string& kindWord) {
-    engine::Tree& tree = st_.treRoutines;
+    engine::Tree& tree = project_.treRoutines;
     const std::string key = p.pName + "/" + p.pProject();
     NodeId id = tree.Find(key);
     if (id == kNoNode) {
         id = tree.Add(project, key, p.pName, kindWord);
         tree.SetSorted(id, true);
-        tree.Node(id).tag = p.pAppFldr();
+        tree.Node(id).tag = p.pLoadFolder();
     }
     return tree.Node(id).parent == project ? id : kNoNode;
 }
 
 // ---- the command ---------------------------------------------------------------------------------
 
-void MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOptions& options) {
+bool MatchProcedures(engine::LoadedProject& project, engine::Host& host, const XrefOptions& options) {
     const engine::HeldLogs held(host);
     host.WriteLog("Matching Procedures");
     host.HourGlassOn();
     const double start = host.Seconds();
-    engine::Tree& tree = state.treRoutines;
+    engine::Tree& tree = project.treRoutines;
     tree.Clear();
     tree.visible = false;
     host.DisplayMessage("Working... Please wait (may take some time).", true, engine::align::kCenter);
 
-    CrossReference xref(state, host, options);
+    CrossReference xref(project, host, options);
     xref.Prepare();
     for (FileKind kind : engine::kAllKinds) xref.MatchModuleProcedures(kind);
 
@@ -437,7 +437,7 @@ void MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOpt
     stats.routineNodes = 0;
     for (NodeId project : tree.Children(RoutinesRootNode(tree))) stats.routineNodes += tree.Children(project).size();
     for (FileKind kind : engine::kAllKinds)
-        for (const auto& entry : state.model.Procedures(kind))
+        for (const auto& entry : project.model.Procedures(kind))
             for (const clsProcedures& p : entry.procedures) stats.usedProcedures += p.pUsed ? 1 : 0;
 
     tree.visible = true;
@@ -457,6 +457,7 @@ void MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOpt
     tree.visible = true;
     host.HourGlassOff();
     if (options.stats) *options.stats = stats;
+    return xref.Complete();
 }
 
 }  // namespace reports

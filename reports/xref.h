@@ -25,7 +25,7 @@
 #include "engine/host.h"
 #include "engine/model.h"
 #include "platform/fileio.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "engine/usage.h"
 #include "platform/text.h"
 
@@ -74,19 +74,20 @@ struct XrefOptions {
     XrefStats* stats = nullptr;  // receives the times and counts, when given
 };
 
-// Builds treRoutines from state.model and the files on disk, sets pUsed and RoutinesMatched, and
-// ends with the message box "Called Routines Elaspsed Time - hh:mm:ss" (naming any file that could
+// Builds project.treRoutines from project.model and the files on disk, sets pUsed, and ends with the message box "Called Routines Elaspsed Time - hh:mm:ss" (naming any file that could
 // not be read) or, after a cancel, an empty tree and "Called Routines Canceled - hh:mm:ss". The
-// cancel flag itself is left for the caller to clear; ProjectChanged is never touched. The tool
-// window disables its controls around the call and enables Cancel.
-void MatchProcedures(engine::ToolState& state, engine::Host& host, const XrefOptions& options = {});
+// cancel flag itself is left for the caller to clear. The tool window disables its controls around
+// the call and enables Cancel.
+// Answers whether the tree is complete (not cancelled): the tool window builds it again on its next
+// visit of the tab otherwise.
+bool MatchProcedures(engine::LoadedProject& project, engine::Host& host, const XrefOptions& options = {});
 
 // One build of the cross reference; MatchProcedures runs the whole of it. Exposed for the steps'
 // own names: MatchModuleProcedures scans one file list, ScanProcedures one file for the
 // procedures of one map.
 class CrossReference {
 public:
-    CrossReference(engine::ToolState& state, engine::Host& host, const XrefOptions& options);
+    CrossReference(engine::LoadedProject& project, engine::Host& host, const XrefOptions& options);
     ~CrossReference();
 
     // Reads every listed file once and works out each procedure's scope from its header.
@@ -95,6 +96,8 @@ public:
     void ScanProcedures(engine::ProcedureMap& procedures, std::size_t fileNumber, const std::string& kindWord);
 
     XrefStats& stats() { return stats_; }
+    // Every file list was searched to its end (no cancel).
+    bool Complete() const { return complete_; }
 
 private:
     struct FileText;
@@ -109,11 +112,12 @@ private:
     void LogSearches(std::size_t map, const FileText& ft);
     void Status(const std::string& fileName, const std::string& procName);  // on a time budget
 
-    engine::ToolState& st_;
+    engine::LoadedProject& project_;
     engine::Host& host_;
     XrefOptions options_;
     engine::Pacer pacer_;
     XrefStats stats_;
+    bool complete_ = false;
     std::vector<std::unique_ptr<FileText>> files_;  // every listed file, modules, forms, classes
     std::size_t firstFile_[4] = {0, 0, 0, 0};
     std::vector<Record> records_;                // every procedure, in scan order

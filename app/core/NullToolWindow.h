@@ -21,9 +21,9 @@ public:
     tovcore::ui::Form* Window() override { return this; }
     void NewProjectInformation() override {}
     void OpenQuilletProject() override {}
-    bool GetProjectInformation(int) override { return false; }
+    bool GetProjectInformation(ToolProjectChoice) override { return false; }
     bool SaveProjectInformation(bool) override { return true; }
-    std::string DialogProjectBrowse(int, bool) override { return ""; }
+    std::string DialogProjectBrowse(ToolProjectChoice, bool) override { return ""; }
     void rtnAddLineNumbers() override {}
     void rtnRemoveLineNumbers() override {}
     void rtnPrintAll() override {}

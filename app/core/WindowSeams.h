@@ -60,6 +60,12 @@ public:
 // FormQueryUnload handler asks the close question (AskSaveOnClose) and may keep it, and its
 // FormUnload handler saves as answered (and keeps it when that save fails). Neither side goes
 // while anything of a window is on the stack (WindowStack): the close waits for it.
+// How a tool project is chosen (the numbers are those the modes had in the original program):
+// New, a new one named in a save dialog (its file made empty); Named, the one ProjectFileName
+// names (a recent entry); Picked, one picked in the open dialog, or named in the save dialog of
+// Save Project As.
+enum class ToolProjectChoice { New = 1, Named = 2, Picked = 3 };
+
 class IToolWindow {
 public:
     virtual ~IToolWindow() = default;
@@ -68,14 +74,14 @@ public:
     // Tool project commands (the frame's File menu and recent list).
     virtual void NewProjectInformation() = 0;
     virtual void OpenQuilletProject() = 0;
-    // mode 1 new, 2 the one ProjectFileName names, 3 open; returns whether a project was opened.
-    virtual bool GetProjectInformation(int mode) = 0;
+    // Opens the tool project chosen as `how` says; returns whether a project was opened.
+    virtual bool GetProjectInformation(ToolProjectChoice how) = 0;
     // Saves when the tool project changed; false when a save was due and did not happen (the
     // user said No, or the file could not be written: the user was told), so the change is kept.
     virtual bool SaveProjectInformation(bool force) = 0;
-    // The tool project file dialog (mode 1 new, 3 open/save as; openDialog picks the open or the
-    // save dialog); the chosen path or "".
-    virtual std::string DialogProjectBrowse(int mode, bool openDialog) = 0;
+    // The tool project file dialog for a New or a Picked tool project (openDialog picks the open or
+    // the save dialog); the chosen path or "".
+    virtual std::string DialogProjectBrowse(ToolProjectChoice how, bool openDialog) = 0;
 
     // Line numbering of the loaded project.
     virtual void rtnAddLineNumbers() = 0;

@@ -502,7 +502,7 @@ void frmBackGround::mnuProjectList_Click(int index) {
     // project at all, or the new one made for a Visual Basic project may not be named).
     const std::string keep = program_.state.ProjectFileName;
     program_.state.ProjectFileName = path;
-    if (!tool->GetProjectInformation(2)) {
+    if (!tool->GetProjectInformation(ToolProjectChoice::Named)) {
         if (program_.state.ProjectFileName == path) program_.state.ProjectFileName = keep;
         return;
     }
@@ -519,7 +519,7 @@ void frmBackGround::mnuSaveProject_Click() {
 void frmBackGround::SaveAs() {
     IToolWindow* tool = LoadedToolWindow();
     if (!tool) return;
-    const std::string path = tool->DialogProjectBrowse(3, false);
+    const std::string path = tool->DialogProjectBrowse(ToolProjectChoice::Picked, false);
     // A cancelled dialog keeps the current tool project.
     if (path.empty()) return;
     ProgramState& s = program_.state;

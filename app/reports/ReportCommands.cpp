@@ -46,7 +46,7 @@ std::string PdfName(const std::string& projectFileTitle, int tab) {
 
 // One tab into the job: tree tabs as their header and indented lines, report tabs as rich text.
 bool PrintTab(PrintJob& job, ReportTabs& tabs, int tab, const reports::ReportStamp& stamp) {
-    const engine::ToolState& st = tabs.state;
+    const engine::LoadedProject& st = tabs.project;
     if (tab == reports::kTabProject) {
         std::vector<PrintLine> lines = TextPrintLines(reports::TreeHeader(st, tab, stamp));
         if (!st.treProject.Roots().empty()) {
@@ -130,19 +130,19 @@ reports::ReportStamp ReportStampNow(Program& program) {
 }
 
 bool TabHasContent(const ReportTabs& tabs, int tab) {
-    if (tab == reports::kTabProject) return !tabs.state.treProject.empty();
-    if (tab == reports::kTabRoutines) return !tabs.state.treRoutines.empty();
+    if (tab == reports::kTabProject) return !tabs.project.treProject.empty();
+    if (tab == reports::kTabRoutines) return !tabs.project.treRoutines.empty();
     const reports::ReportBox* box = tabs.reports.Box(tab);
     return box && !box->text.empty();
 }
 
 void cmdSave_Click(ReportTabs& tabs, int tab) {
     Program& program = tabs.program;
-    const std::string text = reports::TabSaveText(tabs.state, tabs.reports, tab, ReportStampNow(program));
+    const std::string text = reports::TabSaveText(tabs.project, tabs.reports, tab, ReportStampNow(program));
     FileDialogRequest request;
     request.title = "Save As";
-    request.folder = tabs.state.ProjectFolder;
-    request.fileName = reports::DefaultReportFileName(tabs.state.ProjectFileTitle, tab);
+    request.folder = tabs.project.ProjectFolder;
+    request.fileName = reports::DefaultReportFileName(tabs.project.ProjectFileTitle, tab);
     request.filter = "Xref Files |*.txt";
     const std::optional<std::string> path = program.services.dialogs->SaveFile(tabs.owner, request);
     if (!path || path->empty()) return;
@@ -217,8 +217,8 @@ bool PrintReport(ReportTabs& tabs, int tab) {
     if (!TabHasContent(tabs, tab)) return false;
     ClearMessage(tabs.program);  // where an earlier job went is no longer news
     std::string why;
-    std::optional<PrintTarget> target = OpenPrinter(tabs.program, tabs.owner, tabs.state.ProjectFolder,
-                                                    PdfName(tabs.state.ProjectFileTitle, tab), false, &why);
+    std::optional<PrintTarget> target = OpenPrinter(tabs.program, tabs.owner, tabs.project.ProjectFolder,
+                                                    PdfName(tabs.project.ProjectFileTitle, tab), false, &why);
     if (!target) {
         if (!why.empty()) Message(tabs.program, "Unable To Print - " + why);
         return false;
@@ -232,9 +232,9 @@ bool PrintAll(ReportTabs& tabs) {
         if (TabHasContent(tabs, tab)) withContent.push_back(tab);
     if (withContent.empty()) return false;
     ClearMessage(tabs.program);
-    const std::string base = platform::ReplaceAll(tabs.state.ProjectFileTitle, ".", " ");
+    const std::string base = platform::ReplaceAll(tabs.project.ProjectFileTitle, ".", " ");
     std::string why;
-    std::optional<PrintTarget> target = OpenPrinter(tabs.program, tabs.owner, tabs.state.ProjectFolder,
+    std::optional<PrintTarget> target = OpenPrinter(tabs.program, tabs.owner, tabs.project.ProjectFolder,
                                                     base.empty() ? "Reports.pdf" : base + " Reports.pdf", true, &why);
     if (!target) {
         if (!why.empty()) Message(tabs.program, "Unable To Print - " + why);

@@ -15,7 +15,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "engine/state.h"
+#include "engine/project.h"
 #include "reports/definition_reports.h"
 
 class QMenu;
@@ -27,11 +27,11 @@ namespace quillet {
 
 struct Program;
 
-// What the commands work on: the tool window's state (trees, project path), the report texts the
-// boxes show, and the window that owns the dialogs.
+// What the commands work on: the loaded project (trees, project path), the report texts the boxes
+// show, and the window that owns the dialogs.
 struct ReportTabs {
     Program& program;
-    engine::ToolState& state;
+    engine::LoadedProject& project;
     reports::DefinitionReports& reports;
     QWidget* owner = nullptr;
 };

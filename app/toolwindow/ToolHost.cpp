@@ -7,7 +7,7 @@
 #include <tovcore/clsTovcore.h>
 
 #include "app/core/Program.h"
-#include "engine/commit.h"
+#include "engine/undo.h"
 #include "app/forms/FormServices.h"
 #include "platform/text.h"
 
@@ -69,6 +69,8 @@ void ToolHost::FinishInterruptedChange(const std::string& projectPath, const std
     engine::RecoverInterruptedChange(projectPath, dataFolder, *this, Files());
 }
 
-bool ToolHost::ChangeCanBeUndone(const engine::ToolState& state) { return engine::ChangeCanBeUndone(state, Files()); }
+bool ToolHost::ChangeCanBeUndone(const engine::LoadedProject& project, const std::string& dataFolder) {
+    return engine::ChangeCanBeUndone(project, dataFolder, Files());
+}
 
 }  // namespace quillet::toolwindow

@@ -71,7 +71,7 @@ ui::Frame* PlainFrame(QWidget* container, const char* name) {
 
 frmQuillet::frmQuillet(Program& program)
     : ui::Form("frmQuillet", program.frame ? program.frame->ClientArea() : nullptr), program_(program),
-      host_(program, *this), tabs_{program, state_, reports_, this} {
+      host_(program, *this), tabs_{program, project_, reports_, this} {
     // Form_Initialize: the window carries its own name in its tag, so IsFormLoaded finds it.
     SetTag("frmQuillet");
     program_.forms.Add(this);
@@ -237,8 +237,8 @@ void frmQuillet::BuildControls() {
 
     treProject_ = new ui::TreeView(sstab_, "treProject");
     treRoutines_ = new ui::TreeView(sstab_, "treRoutines");
-    projectModel_ = new views::TreeModel(state_.treProject, true, this);
-    routinesModel_ = new views::TreeModel(state_.treRoutines, false, this);
+    projectModel_ = new views::TreeModel(project_.treProject, true, this);
+    routinesModel_ = new views::TreeModel(project_.treRoutines, false, this);
     // A file shows partly ticked when some of its procedures are.
     projectModel_->SetCheckItems([](const engine::TreeNode& n) {
         return static_cast<views::TreeModel::CheckItem>(TickItemOf(n));
@@ -437,9 +437,7 @@ void frmQuillet::Form_Load() {
     lblReplaceNames_->SetBackColor(0xFFFFFF);
 
     const std::string sys = program_.state.objSpecialFolders.WindowsSystemFolder;
-    state_.DllReferenceLine = engine::DllReferenceLineFor(sys.empty() ? engine::kDefaultWindowsSystemFolder : sys);
-    state_.ApplicationDataFolderLocal = program_.state.objSpecialFolders.ApplicationDataFolderLocal;
-    state_.AppTitle = QuilletAppObject().Title;
+    referenceLine_ = engine::DllReferenceLineFor(sys.empty() ? engine::kDefaultWindowsSystemFolder : sys);
     SetCaption(Caption() + " - " + Q(tovcore::Global().GetVersion()));
 
     // Tree nodes drawn in another colour than the enabled one are not for the mouse.
@@ -447,7 +445,7 @@ void frmQuillet::Form_Load() {
     mobjTVWDisableNode_->SetlEnabledColor(kEnabledNodeColor);
     mobjTVWDisableNode_->SubclassStart(treProject_, projectModel_);
 
-    for (SnippetPanel* side : {pre_, post_}) side->SetDataFolder(state_.ApplicationDataFolderLocal);
+    for (SnippetPanel* side : {pre_, post_}) side->SetDataFolder(program_.state.objSpecialFolders.ApplicationDataFolderLocal);
     InitializeProject();
     if (program_.frame) program_.frame->EnableSelections();
     UpdateControls();
@@ -480,7 +478,7 @@ void frmQuillet::QueryUnload(int& cancel, int) {
     }
     if (program_.state.ProjectChanged && program_.state.ProjectFileName.empty()) {
         // Yes without a tool project file: the user names one; cancelling keeps the window.
-        const std::string path = DialogProjectBrowse(3, false);
+        const std::string path = DialogProjectBrowse(ToolProjectChoice::Picked, false);
         if (path.empty()) {
             cancel = 1;
             return;
@@ -506,12 +504,9 @@ void frmQuillet::Unload(int& cancel) {
     // The project model goes with the window.
     projectModel_->BeginFill();
     routinesModel_->BeginFill();
-    state_.treProject.Clear();
-    state_.treRoutines.Clear();
-    state_.model = engine::ProjectModel{};
-    state_.ProjectNodes.clear();
-    state_.folderNodes = {};
-    state_.FileNodes.clear();
+    project_.treProject.Clear();
+    project_.treRoutines.Clear();
+    project_.model = engine::ProjectModel{};
     reports_ = {};
 }
 
@@ -534,7 +529,7 @@ void frmQuillet::SSTab1_Click(int) {
     LayoutPages();
     const int tab = sstab_->Tab();
     if (tab == kCalledRoutines) {
-        if (!state_.RoutinesMatched && ProjectLoaded() && !Busy()) MatchProcedures();
+        if (!routinesMatched_ && ProjectLoaded() && !Busy()) MatchProcedures();
         // A cancelled build is made again at the next visit.
         program_.state.CancelRequested = false;
     }
@@ -567,21 +562,21 @@ void frmQuillet::ShowPrintCaption(int tab) {
 // ---- the project tree --------------------------------------------------------------------------
 
 void frmQuillet::treProject_NodeCheck(engine::NodeId node) {
-    NodeCheck(state_.treProject, node);
+    NodeCheck(project_.treProject, node);
     projectModel_->SubtreeChanged(node);
 }
 
 void frmQuillet::treProject_NodeClick(engine::NodeId node) {
     if (node == engine::kNoNode) return;
     const WindowStack::Scope onStack(program_.stack);
-    const auto target = NodeClick(state_.treProject, node);
+    const auto target = NodeClick(project_.treProject, node);
     projectModel_->SubtreeChanged(node);
     if (target) ShowViewer(target->path, target->line);
 }
 
 void frmQuillet::treRoutines_NodeClick(engine::NodeId node) {
     if (node == engine::kNoNode) return;
-    const engine::TreeNode& n = state_.treRoutines.Node(node);
+    const engine::TreeNode& n = project_.treRoutines.Node(node);
     if (n.openLine > 0 && !n.openPath.empty()) ShowViewer(n.openPath, n.openLine);
 }
 
@@ -616,14 +611,14 @@ bool frmQuillet::chkLog_Click(int index) {
 // ---- control states -----------------------------------------------------------------------------
 
 bool frmQuillet::ProjectLoaded() const {
-    return state_.model.Loaded && !state_.treProject.empty() && state_.treProject.visible && !projectModel_->Filling();
+    return project_.model.Loaded && !project_.treProject.empty() && project_.treProject.visible && !projectModel_->Filling();
 }
 
 void frmQuillet::UpdateControls() {
     ControlInputs in;
     in.busy = Busy();
     in.projectLoaded = ProjectLoaded();
-    in.undoAvailable = state_.UndoAvailable;
+    in.undoAvailable = undoAvailable_;
     in.printEnabled = program_.state.PrintEnabled;
     in.tabHasContent = TabHasContent(sstab_->Tab());
     in.preSelected = !pre_->Selected().empty();

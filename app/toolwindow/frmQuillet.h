@@ -1,7 +1,9 @@
 // frmQuillet: the tool window, the program's one working window, inside the frame. It holds the
 // path of the Visual Basic project, the check-box tree of that project, six report tabs, the
-// snippet choice, the log switches, a status box and the command buttons; it owns the per-load
-// state the engine works on (engine::ToolState) and serves the engine as its host.
+// snippet choice, the log switches, a status box and the command buttons; it owns the loaded
+// project the engine works on (engine::LoadedProject), keeps its own flags (busy, Undo possible,
+// Called Routines built; the tool project's change flag is the program's), hands each engine
+// command the user's choices and does what its outcome asks, and serves the engine as its host.
 //
 // Its parts: frmQuillet.cpp (controls, layout, life cycle, tabs, tree, log switches, control
 // states), frmQuilletProject.cpp (tool project files), frmQuilletCommands.cpp (load, Add Code,
@@ -21,7 +23,8 @@
 #include "app/core/WindowSeams.h"
 #include "app/reports/ReportCommands.h"
 #include "app/toolwindow/ToolHost.h"
-#include "engine/state.h"
+#include "engine/command.h"
+#include "engine/project.h"
 #include "reports/definition_reports.h"
 
 namespace quillet {
@@ -51,9 +54,9 @@ public:
     tovcore::ui::Form* Window() override { return this; }
     void NewProjectInformation() override;
     void OpenQuilletProject() override;
-    bool GetProjectInformation(int mode) override;
+    bool GetProjectInformation(ToolProjectChoice how) override;
     bool SaveProjectInformation(bool force) override;
-    std::string DialogProjectBrowse(int mode, bool openDialog) override;
+    std::string DialogProjectBrowse(ToolProjectChoice how, bool openDialog) override;
     void rtnAddLineNumbers() override;
     void rtnRemoveLineNumbers() override;
     void rtnPrintAll() override;
@@ -82,8 +85,9 @@ public:
     // A click on a node (not on its check box).
     void treProject_NodeClick(engine::NodeId node);
     void treRoutines_NodeClick(engine::NodeId node);
-    // Reloads the Visual Basic project named in the path box (see ToolHostOwner).
-    void LoadProject(bool showElapsedTime) override;
+    // Loads the Visual Basic project named in the path box (also again, after a command that
+    // changed its files).
+    void LoadProject(bool showElapsedTime);
     // The snippet lists (the selection from the tool project, the snippets in the folders) and
     // the line-numbering choices of the tool project.
     void InitializeProject();
@@ -95,7 +99,10 @@ public:
     void SetViewer(Viewer viewer) { viewer_ = std::move(viewer); }
 
     // ---- what tests and the report commands reach --------------------------------------------
-    engine::ToolState& State() { return state_; }
+    // The loaded project the engine works on.
+    engine::LoadedProject& State() { return project_; }
+    // The Called Routines tree is built for the loaded project (a visit of its tab builds it).
+    bool RoutinesMatched() const { return routinesMatched_; }
     reports::DefinitionReports& Reports() { return reports_; }
     engine::Host& Host() { return host_; }
     views::TreeModel* ProjectModel() const { return projectModel_; }
@@ -124,14 +131,18 @@ private:
     void QueryUnload(int& cancel, int unloadMode);
     void Unload(int& cancel);
     void RestartLogs() override;
-    void SaveToolProject() override;
+    void SaveToolProject();
     // A long command: the first BeginBusy and the last EndBusy (they nest) apply the control
     // states and switch the frame's controls and menus off and on again.
     void BeginBusy();
     void EndBusy();
-    // A rewrite or an undo of the engine: the window's choices go into the state first, and the
-    // window is busy while it runs.
+    // A rewrite or an undo of the engine with what follows it (the reload, the closing message):
+    // the window is busy and the logs are held open while it runs.
     void RunEngineCommand(const std::function<void()>& command);
+    // The user's choices that a rewrite reads (snippets, line numbering, the data folder).
+    engine::RewriteOptions RewriteChoices() const;
+    // Whether the loaded project has a committed change that Undo can take back.
+    bool CanUndo();
     void ShowTrees();
     void ClearTreesAndReports();
     void FillReportBoxes();
@@ -142,10 +153,9 @@ private:
     // The tool project dialog; `forProject` (a Visual Basic project) offers a new tool project
     // beside it, under its name. A save dialog never names a file that is not a tool project: it
     // is said, and a name beside it offered; a Visual Basic project so chosen for a new tool
-    // project (mode 1) is handed back in `chosenProject`.
-    std::string BrowseToolProject(int mode, bool openDialog, const std::string& forProject,
+    // project (New) is handed back in `chosenProject`.
+    std::string BrowseToolProject(ToolProjectChoice how, bool openDialog, const std::string& forProject,
                                   std::string* chosenProject = nullptr);
-    void CopyChoicesToState();
     void ShowViewer(const std::string& path, std::int32_t line);
     // A message the status panel keeps after a command goes at the user's next key, click or
     // wheel turn.
@@ -156,11 +166,15 @@ private:
 
     Program& program_;
     ToolHost host_;
-    engine::ToolState state_;
+    engine::LoadedProject project_;
     reports::DefinitionReports reports_;
     ReportTabs tabs_;
     Viewer viewer_;
     int busy_ = 0;
+    bool routinesMatched_ = false;
+    bool undoAvailable_ = false;  // the Undo button's state: set by each load and each command
+    // The library's Reference= line that Add Code writes into the user's project file.
+    std::string referenceLine_;
     bool exitPending_ = false;  // a close waits for the window's work on the stack to return
     // The tool project's Visual Basic project as its file names it (it may be relative to the
     // file) and as the path box shows it: saves write the first while the box shows the second.

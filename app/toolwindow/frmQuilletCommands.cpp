@@ -14,6 +14,7 @@
 #include "engine/commit.h"
 #include "engine/linenumbers.h"
 #include "engine/loader.h"
+#include "engine/undo.h"
 #include "reports/xref.h"
 
 namespace quillet::toolwindow {
@@ -32,23 +33,30 @@ void ShowTree(ui::TreeView* view, views::TreeModel* model) {
 
 }  // namespace
 
-void frmQuillet::CopyChoicesToState() {
+engine::RewriteOptions frmQuillet::RewriteChoices() const {
     const ProgramState& s = program_.state;
-    state_.SelectedPreCode = pre_->Selected();
-    state_.SelectedPostCode = post_->Selected();
-    state_.ApplicationDataFolderLocal = s.objSpecialFolders.ApplicationDataFolderLocal;
-    state_.LineIncrement = static_cast<std::int16_t>(s.LineIncrement);
-    state_.ResequenceIndex = static_cast<std::int16_t>(s.ResequenceIndex);
-    state_.ProjectChanged = s.ProjectChanged;
+    engine::RewriteOptions options;
+    options.dataFolder = s.objSpecialFolders.ApplicationDataFolderLocal;
+    options.preCode = pre_->Selected();
+    options.postCode = post_->Selected();
+    options.referenceLine = referenceLine_;
+    options.increment = s.LineIncrement;
+    options.scope = static_cast<engine::NumberingScope>(s.ResequenceIndex);
+    return options;
+}
+
+bool frmQuillet::CanUndo() {
+    return engine::ChangeCanBeUndone(project_, program_.state.objSpecialFolders.ApplicationDataFolderLocal,
+                                     host_.Files());
 }
 
 void frmQuillet::ClearTreesAndReports() {
     projectModel_->BeginFill();
     routinesModel_->BeginFill();
-    state_.treProject.Clear();
-    state_.treRoutines.Clear();
-    state_.model.Loaded = false;
-    state_.RoutinesMatched = false;
+    project_.treProject.Clear();
+    project_.treRoutines.Clear();
+    project_.model.Loaded = false;
+    routinesMatched_ = false;
     reports_ = {};
     FillReportBoxes();
     ShowTrees();
@@ -68,7 +76,7 @@ void frmQuillet::FillReportBoxes() {
 }
 
 void frmQuillet::LoadProject(bool showElapsedTime) {
-    if (state_.LoadBusy) return;
+    if (project_.LoadBusy) return;
     const WindowStack::Scope onStack(program_.stack);
     // The windows that show the old project's files go.
     for (const char* tag : {"frmHelp", "frmAbout", "frmView"})
@@ -77,15 +85,20 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
 
     BeginBusy();
     const double start = host_.Seconds();
-    state_.txtProject = txtProject_->text().toStdString();
-    CopyChoicesToState();
+    const std::string path = txtProject_->text().toStdString();
     ClearTreesAndReports();
     projectModel_->BeginFill();
     routinesModel_->BeginFill();
     // The window stays alive while the old reports go; a close asked for meanwhile stops the load
     // before it starts.
     auto closing = [this] { return exitPending_ || (program_.frame && program_.frame->ClosePending()); };
-    const bool loaded = !closing() && engine::LoadProject(state_, host_, host_, false);
+    bool loaded = false;
+    if (!closing()) {
+        const engine::LoadOutcome outcome = engine::LoadProject(
+            project_, path, program_.state.objSpecialFolders.ApplicationDataFolderLocal, host_, host_, false);
+        loaded = outcome.loaded;
+        undoAvailable_ = outcome.undoAvailable;
+    }
     // The change flag stays as it was, cancelled or not: a load that is stopped takes none of the
     // user's unsaved choices with it (and a close that stopped it asks about them).
     // Cancel stops the load either while the files are read (nothing is loaded) or while the
@@ -93,7 +106,7 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
     bool cancelled = !loaded && host_.CancelRequested();
     if (loaded) {
         for (SnippetPanel* side : {pre_, post_}) side->RefreshAvailable();
-        cancelled = !reports::CreateDefinitionReports(state_.model, reports_, host_,
+        cancelled = !reports::CreateDefinitionReports(project_.model, reports_, host_,
                                                       reports::CurrentReportStamp(tovcore::Global().GetVersion()));
     }
     FillReportBoxes();
@@ -124,34 +137,66 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
 
 void frmQuillet::RunEngineCommand(const std::function<void()>& command) {
     const WindowStack::Scope onStack(program_.stack);
-    CopyChoicesToState();
     BeginBusy();
-    command();
+    {
+        // The command, its reload and its closing message write through one open log.
+        const engine::HeldLogs held(host_);
+        command();
+    }
     EndBusy();
 }
 
 void frmQuillet::cmdAddCode_Click() {
     if (Busy() || !ProjectLoaded()) return;
     const WindowStack::Scope onStack(program_.stack);
-    RunEngineCommand([this] { engine::cmdAddCode_Click(state_, host_, host_.Files()); });
+    const engine::RewriteOptions options = RewriteChoices();
+    RunEngineCommand([&] {
+        const engine::CommandOutcome outcome = engine::AddCode(project_, options, host_, host_.Files());
+        if (outcome.ran) {
+            // Cancelled or not: the tool project saved, the project read again (tree and reports
+            // show the files as they are now), then the closing message.
+            SaveToolProject();
+            LoadProject(false);
+            host_.ProcessEvents();
+            undoAvailable_ = CanUndo();
+        }
+        engine::ShowOutcome(host_, outcome, QuilletAppObject().Title);
+    });
     SkinForm(program_, this);
     UpdateControls();
 }
 
 void frmQuillet::cmdUndoLastChange_Click() {
     if (Busy()) return;
-    RunEngineCommand([this] { engine::UndoLastChange(state_, host_, host_.Files()); });
+    const std::string dataFolder = program_.state.objSpecialFolders.ApplicationDataFolderLocal;
+    RunEngineCommand([&] {
+        const engine::CommandOutcome outcome = engine::UndoLastChange(project_, dataFolder, host_, host_.Files());
+        undoAvailable_ = false;
+        if (outcome.reload) LoadProject(true);
+        undoAvailable_ = CanUndo();
+        engine::ShowOutcome(host_, outcome, QuilletAppObject().Title);
+    });
 }
 
 void frmQuillet::rtnAddLineNumbers() {
     // Line numbers go only into a project that is completely loaded and shown.
     if (Busy() || !ProjectLoaded()) return;
-    RunEngineCommand([this] { engine::rtnAddLineNumbers(state_, host_, host_.Files()); });
+    const engine::RewriteOptions options = RewriteChoices();
+    RunEngineCommand([&] {
+        const engine::CommandOutcome outcome = engine::NumberLines(project_, options, host_, host_.Files());
+        if (outcome.ran) undoAvailable_ = CanUndo();
+        engine::ShowOutcome(host_, outcome, QuilletAppObject().Title);
+    });
 }
 
 void frmQuillet::rtnRemoveLineNumbers() {
     if (Busy() || !ProjectLoaded()) return;
-    RunEngineCommand([this] { engine::rtnRemoveLineNumbers(state_, host_, host_.Files()); });
+    const std::string dataFolder = program_.state.objSpecialFolders.ApplicationDataFolderLocal;
+    RunEngineCommand([&] {
+        const engine::CommandOutcome outcome = engine::RemoveLineNumbers(project_, dataFolder, host_, host_.Files());
+        if (outcome.ran) undoAvailable_ = CanUndo();
+        engine::ShowOutcome(host_, outcome, QuilletAppObject().Title);
+    });
 }
 
 void frmQuillet::MatchProcedures() {
@@ -160,7 +205,7 @@ void frmQuillet::MatchProcedures() {
     routinesModel_->BeginFill();
     reports::XrefOptions options;
     options.logSearches = chkLog_[2]->Value() == 1;
-    reports::MatchProcedures(state_, host_, options);
+    routinesMatched_ = reports::MatchProcedures(project_, host_, options);
     ShowTree(treRoutines_, routinesModel_);
     EndBusy();
 }

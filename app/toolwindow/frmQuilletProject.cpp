@@ -37,25 +37,25 @@ void frmQuillet::NewProjectInformation() {
             return;
         }
     }
-    GetProjectInformation(1);
+    GetProjectInformation(ToolProjectChoice::New);
 }
 
 void frmQuillet::OpenQuilletProject() {
     const WindowStack::Scope onStack(program_.stack);
     if (!SaveProjectInformation(true)) return;
-    GetProjectInformation(3);
+    GetProjectInformation(ToolProjectChoice::Picked);
 }
 
-std::string frmQuillet::DialogProjectBrowse(int mode, bool openDialog) {
-    return BrowseToolProject(mode, openDialog, "");
+std::string frmQuillet::DialogProjectBrowse(ToolProjectChoice how, bool openDialog) {
+    return BrowseToolProject(how, openDialog, "");
 }
 
-std::string frmQuillet::BrowseToolProject(int mode, bool openDialog, const std::string& forProject,
+std::string frmQuillet::BrowseToolProject(ToolProjectChoice how, bool openDialog, const std::string& forProject,
                                           std::string* chosenProject) {
     const WindowStack::Scope onStack(program_.stack);
     ProgramState& s = program_.state;
     FileDialogRequest request;
-    request.title = openDialog ? "Open Project" : mode == 1 ? "New Project" : "Save Project As";
+    request.title = openDialog ? "Open Project" : how == ToolProjectChoice::New ? "New Project" : "Save Project As";
     request.folder = s.LastProjectFolder;
     if (!request.folder.empty() && request.folder.back() != '/') request.folder += '/';
     if (!forProject.empty()) {
@@ -88,14 +88,14 @@ std::string frmQuillet::BrowseToolProject(int mode, bool openDialog, const std::
                 "name for the tool project: " + platform::NameOf(offered) + " beside it is offered.",
             vbOKOnly | vbExclamation, request.title, 2);
         // New Project given a Visual Basic project makes the tool project for it.
-        if (chosenProject && mode == 1) *chosenProject = vbProject ? path : "";
+        if (chosenProject && how == ToolProjectChoice::New) *chosenProject = vbProject ? path : "";
         request.folder = platform::FolderOf(offered);
         request.fileName = platform::NameOf(offered);
     }
     std::string folder = platform::FolderOf(path);
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (!folder.empty()) s.LastProjectFolder = folder;
-    if (mode == 1) {
+    if (how == ToolProjectChoice::New) {
         // A new tool project starts empty. A read-only file stays as it is; a link stays a link and
         // the file it leads to is emptied, as every later save writes through it.
         std::string why;
@@ -116,7 +116,7 @@ std::string frmQuillet::BrowseToolProject(int mode, bool openDialog, const std::
     return path;
 }
 
-bool frmQuillet::GetProjectInformation(int mode) {
+bool frmQuillet::GetProjectInformation(ToolProjectChoice how) {
     const WindowStack::Scope onStack(program_.stack);
     ProgramState& s = program_.state;
     tovcore::Global().AppCancel(false);
@@ -124,15 +124,15 @@ bool frmQuillet::GetProjectInformation(int mode) {
     // A Visual Basic project the user chose to open (or to make a new tool project in): the new
     // tool project is made for it.
     std::string forProject;
-    if (mode == 1)
-        path = BrowseToolProject(1, false, "", &forProject);
-    else if (mode == 2)
+    if (how == ToolProjectChoice::New)
+        path = BrowseToolProject(how, false, "", &forProject);
+    else if (how == ToolProjectChoice::Named)
         path = s.ProjectFileName;
     else
-        path = DialogProjectBrowse(mode, true);
+        path = DialogProjectBrowse(how, true);
     // A cancelled dialog leaves the current tool project, its trees and reports as they were.
     if (path.empty()) return false;
-    if (mode != 1) {
+    if (how != ToolProjectChoice::New) {
         if (!platform::IsRegularFile(path)) {
             program_.services.messageBox->Show("Project does not exist - " + path, vbOKOnly, "", 2);
             return false;
@@ -144,7 +144,7 @@ bool frmQuillet::GetProjectInformation(int mode) {
                 // What the user meant: work on that project. The tool project that remembers it is
                 // a new file, named as New Project names one; the Visual Basic project is only read.
                 forProject = path;
-                path = BrowseToolProject(1, false, forProject);
+                path = BrowseToolProject(ToolProjectChoice::New, false, forProject);
                 if (path.empty()) return false;
                 break;
             case ToolProjectCheck::NotAToolProject:
@@ -191,7 +191,7 @@ bool frmQuillet::GetProjectInformation(int mode) {
     if (txtProject_->text() != Q(vbProject)) txtProject_->SetText(Q(vbProject));
     host_.HourGlassOff();
     UpdateControls();
-    if (vbProject.empty() && mode != 1) {
+    if (vbProject.empty() && how != ToolProjectChoice::New) {
         program_.services.messageBox->Show(
             "The tool project " + path + " names no Visual Basic project.\n\nChoose one with the \"...\" button.",
             vbOKOnly | vbInformation, "Open Project", 2);

@@ -10,6 +10,7 @@
 
 #include "engine/addcode.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "platform/text.h"
 #include "tests/engine/rewrite_fixture.h"
 
@@ -56,8 +57,8 @@ void WriteProject(const ProjectFolder& f, const std::string& typeLine = "Type=Ex
 const std::string kReference = DllReferenceLineFor(kDefaultWindowsSystemFolder);
 
 void Select(Session& s, std::vector<std::string> pre, std::vector<std::string> post) {
-    s.st.SelectedPreCode = std::move(pre);
-    s.st.SelectedPostCode = std::move(post);
+    s.options.preCode = std::move(pre);
+    s.options.postCode = std::move(post);
 }
 
 TEST(AddCode, InsertsAfterContinuedHeaderAndAttributesAndBeforeEnd) {
@@ -67,7 +68,7 @@ TEST(AddCode, InsertsAfterContinuedHeaderAndAttributesAndBeforeEnd) {
     ASSERT_TRUE(s.loaded);
     Select(s, {"Trace"}, {"Trace"});
     s.Check("App.vbp_modA.bas_Helper_Sub_13", false);  // an unchecked procedure is copied as it is
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
 
     EXPECT_EQ(s.host.LastBox(), "Code Processing Done");
     EXPECT_EQ(s.host.boxes.back().style, msgbox::kInformation);
@@ -95,10 +96,9 @@ TEST(AddCode, InsertsAfterContinuedHeaderAndAttributesAndBeforeEnd) {
     EXPECT_EQ(f.Read("Backup/frmMain.frm"), FrmMain());
     EXPECT_EQ(f.Read("Backup/App.vbp").substr(0, 10), "Type=Exe\r\n");
     EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
-    EXPECT_EQ(s.st.RunMode, 0);
-    EXPECT_TRUE(s.st.UndoAvailable);
-    EXPECT_EQ(s.host.saves, 1);
-    EXPECT_EQ(s.host.reloads, 1);
+    EXPECT_TRUE(s.undoAvailable);
+    EXPECT_EQ(s.saves, 1);
+    EXPECT_EQ(s.reloads, 1);
     EXPECT_TRUE(s.st.model.Loaded);  // reloaded on the new files
 }
 
@@ -109,8 +109,8 @@ TEST(AddCode, SnippetsJoinInListOrderEachStartingOnALineOfItsOwn) {
     f.Snippet("PreCode", "A", "a line\r\n");
     f.Snippet("PreCode", "B", "b line");
     f.Snippet("PreCode", "C", "c line\n");
-    ToolState st;
-    st.ApplicationDataFolderLocal = f.DataFolder();
+    RewriteOptions options;
+    options.dataFolder = f.DataFolder();
     enginetest::FakeHost host;
     struct Case {
         std::vector<std::string> names;
@@ -122,9 +122,9 @@ TEST(AddCode, SnippetsJoinInListOrderEachStartingOnALineOfItsOwn) {
         {{"C", "B"}, "c line\nb line"},
     };
     for (const Case& c : cases) {
-        st.SelectedPreCode = c.names;
+        options.preCode = c.names;
         std::string text, why;
-        ASSERT_TRUE(GetPreCodeText(st, host.Files(), text, why)) << why;
+        ASSERT_TRUE(GetPreCodeText(options, host.Files(), text, why)) << why;
         EXPECT_EQ(text, c.text);
     }
 }
@@ -142,8 +142,8 @@ TEST(AddCode, ASnippetIsReadFromItsOwnFileWhateverTheCaseOfItsNameAndAMissingOne
     f.Write("data/PreCode/Odd.PreCode/inside", "a folder of that name");
     f.Write("data/PreCode/Empty.PreCode", "");
     f.Write("data/PreCode/Blank.PreCode", " \r\n\t\r\n");
-    ToolState st;
-    st.ApplicationDataFolderLocal = f.DataFolder();
+    RewriteOptions options;
+    options.dataFolder = f.DataFolder();
     enginetest::FakeHost host;
     struct Case {
         std::vector<std::string> names;
@@ -161,9 +161,9 @@ TEST(AddCode, ASnippetIsReadFromItsOwnFileWhateverTheCaseOfItsNameAndAMissingOne
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.back());
-        st.SelectedPreCode = c.names;
+        options.preCode = c.names;
         std::string text, why;
-        const bool read = GetPreCodeText(st, host.Files(), text, why);
+        const bool read = GetPreCodeText(options, host.Files(), text, why);
         EXPECT_EQ(read, c.text != nullptr) << why;
         if (c.text) {
             EXPECT_EQ(text, c.text);
@@ -181,11 +181,11 @@ TEST(AddCode, AMissingSnippetStopsTheRunBeforeAnythingIsWritten) {
     Session s(f, "App.vbp");
     Select(s, {"Trace", "Gone"}, {"Trace"});
     const std::string before = f.Read("modA.bas");
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(f.Read("modA.bas"), before);
     EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
     EXPECT_FALSE(f.Exists("Backup"));
-    EXPECT_FALSE(s.st.UndoAvailable);
+    EXPECT_FALSE(s.undoAvailable);
     EXPECT_NE(s.host.LastBox().find("\"Gone\" has no file"), std::string::npos) << s.host.LastBox();
 }
 
@@ -198,7 +198,7 @@ TEST(AddCode, AnEmptySnippetStopsTheRunBeforeAnythingIsWritten) {
     Session s(f, "App.vbp");
     Select(s, {"Trace"}, {"Seeded"});
     const std::string before = f.Read("modA.bas");
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(f.Read("modA.bas"), before);
     EXPECT_FALSE(f.Exists("Backup"));
     EXPECT_NE(s.host.LastBox().find("PostCode snippet \"Seeded\" is empty"), std::string::npos) << s.host.LastBox();
@@ -213,7 +213,7 @@ TEST(AddCode, TwoSnippetsWithoutFinalLineEndsGiveTwoLines) {
     f.Snippet("PreCode", "Trace2", "    WriteTraceLog \"~Procedure~\", ~ProcStart~");
     Session s(f, "App.vbp");
     Select(s, {"Mine", "Trace2"}, {});
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     const std::string b = f.Read("Sub/modB.bas");
     EXPECT_NE(b.find("Public Sub Run()\r\n    Debug.Print \"in Run\"\r\n    WriteTraceLog \"Run\", 1\r\n"),
               std::string::npos)
@@ -230,7 +230,7 @@ TEST(AddCode, OnlyPostCodeGivesAnEmptyLineAfterEachHeader) {
     WriteProject(f);
     Session s(f, "App.vbp");
     Select(s, {}, {"Trace"});
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(f.Read("Sub/modB.bas"), CrLf({"Attribute VB_Name = \"modB\"", "Public Sub Run()", "", "    Call GetName(1, 2)",
                                            "POST Run 2 ~ProcStart~", "End Sub"}));
 }
@@ -263,10 +263,10 @@ TEST(AddCode, InsertedLinesTakeTheEndingOfTheLineTheyFollow) {
         f.Snippet("PreCode", "Two", "one\r\ntwo");
         Session s(f, "App.vbp");
         Select(s, {"Two"}, {});
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         // No post code selected: its empty text is one empty line.
         EXPECT_EQ(f.Read("modA.bas"), c.want);
-        UndoLastChange(s.st, s.host, s.host.Files());
+        s.Undo();
         EXPECT_EQ(f.Read("modA.bas"), c.source);
     }
 }
@@ -296,7 +296,7 @@ TEST(AddCode, UncheckedFilesAndOldPendingCopiesAreNotTouched) {
         Session s(f, "App.vbp");
         Select(s, {"Trace"}, {});
         s.Check("App.vbp_Sub\\modB.bas", false);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         EXPECT_EQ(f.Read("Sub/modB.bas"), ModB());
         EXPECT_EQ(f.Read("Sub/modB.bas.qlt"), "left by a cancelled run");
         EXPECT_FALSE(f.Exists("Backup/Sub/modB.bas"));
@@ -321,7 +321,7 @@ TEST(AddCode, TickedProceduresTakeCodeWhateverTheirFileNodeShows) {
     s.Check("App.vbp_modA.bas_GetName_Function_3", true);  // ... then one procedure of modA ticked
     s.Check("App.vbp_Sub\\modB.bas_Run_Sub_1", true);     // and one of modB
     s.CheckOnly("App.vbp_Sub\\modB.bas", true);           // whose file node is ticked too
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
 
     EXPECT_EQ(s.host.LastBox(), "Code Processing Done");
     EXPECT_EQ(f.Read("modA.bas"),
@@ -339,7 +339,7 @@ TEST(AddCode, TickedProceduresTakeCodeWhateverTheirFileNodeShows) {
                                                           "Form_Initialize()\r\n    InitTraceLog App\r\n"));
     EXPECT_NE(f.Read("App.vbp").find(kReference), std::string::npos);
     EXPECT_EQ(f.Read("Backup/modA.bas"), ModA());
-    EXPECT_TRUE(s.st.UndoAvailable);
+    EXPECT_TRUE(s.undoAvailable);
 }
 
 // With no procedure ticked Add Code says so and changes nothing at all: no pending copy, no
@@ -371,7 +371,7 @@ TEST(AddCode, NothingTickedChangesNothing) {
         Select(s, {"Trace"}, {"Trace"});
         for (const auto& [key, on] : c.ticks) s.Check(key, on);
         for (const std::string& key : c.only) s.CheckOnly(key, true);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
 
         EXPECT_EQ(s.host.LastBox(), "No (Module/Form/Class) items checked to add code to");
         EXPECT_EQ(s.host.boxes.size(), 1u);
@@ -382,9 +382,9 @@ TEST(AddCode, NothingTickedChangesNothing) {
         EXPECT_EQ(f.Read("modTrace.bas"), trace);
         EXPECT_FALSE(f.Exists("Backup"));
         EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
-        EXPECT_FALSE(s.st.UndoAvailable);
-        EXPECT_EQ(s.host.reloads, 0);
-        EXPECT_EQ(s.host.saves, 0);
+        EXPECT_FALSE(s.undoAvailable);
+        EXPECT_EQ(s.reloads, 0);
+        EXPECT_EQ(s.saves, 0);
     }
 }
 
@@ -393,27 +393,28 @@ TEST(AddCode, RefusesWithoutSnippetsProjectOrCompleteLoad) {
     WriteProject(f);
     {
         Session s(f, "App.vbp");
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         EXPECT_EQ(s.host.LastBox(), "No Pre or Post Code Selected");
     }
     {
-        ToolState st;
+        LoadedProject st;
         enginetest::FakeHost host;
-        st.SelectedPreCode = {"Trace"};
-        cmdAddCode_Click(st, host, host.Files());
+        RewriteOptions options;
+        options.preCode = {"Trace"};
+        ShowOutcome(host, AddCode(st, options, host, host.Files()), "Quillet");
         EXPECT_EQ(host.LastBox(), "No (Module/Form/Class) items checked to add code to");
     }
     {
         Session s(f, "App.vbp");
         Select(s, {"Trace"}, {});
         s.st.model.Loaded = false;  // as a cancelled load leaves it
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         EXPECT_NE(s.host.LastBox().find("not completely loaded"), std::string::npos);
     }
     for (const std::string name : {"..\\Trace", "sub/Trace", "..", "a..b"}) {
         Session s(f, "App.vbp");
         Select(s, {name}, {});
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         EXPECT_NE(s.host.LastBox().find("is not a file name"), std::string::npos) << name;
     }
     EXPECT_EQ(f.Read("modA.bas"), ModA());
@@ -428,7 +429,7 @@ TEST(AddCode, ReportsFilesItLeftAlone) {
     std::filesystem::permissions(f.path("Sub/modB.bas"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     f.Write("frmMain.frm", FrmMain() + "' edited after the load\r\n");
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(s.host.LastBox(),
               "Code Processing Done\r\n"
               "Sub\\modB.bas: is read-only; left as it is\r\n"
@@ -463,7 +464,7 @@ TEST(AddCode, NoInsertedLineIsLongerThanTheEditorHolds) {
         f.Snippet("PostCode", "Long", row.post);
         Session s(f, "App.vbp");
         Select(s, {"Long"}, {"Long"});
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         EXPECT_NE(s.host.LastBox().find("\r\nmodA.bas: Longer got no code: a line of its snippets would be 1024 "
                                         "characters long, longer than the 1,023 characters that Visual Basic 6 holds "
                                         "on a line"),
@@ -492,7 +493,7 @@ TEST(AddCode, CancelCommitsNothing) {
     Select(s, {"Trace"}, {});
     // Cancel is pressed when the run turns to modB, after modA.
     s.host.cancelOnStatus = "Processing Module - Sub\\modB.bas";
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(s.host.LastBox(), "Code Processing Canceled");
     EXPECT_FALSE(s.host.cancel);
     // The pending copy of modA that the run wrote before the cancel is gone again.
@@ -500,7 +501,7 @@ TEST(AddCode, CancelCommitsNothing) {
     EXPECT_FALSE(f.Exists("Backup"));
     EXPECT_EQ(f.Read("modA.bas"), ModA());
     EXPECT_EQ(f.Read("App.vbp").find("Reference="), std::string::npos);
-    EXPECT_FALSE(s.st.UndoAvailable);
+    EXPECT_FALSE(s.undoAvailable);
 }
 
 TEST(AddCode, StartUpCallAndReferenceLine) {
@@ -531,7 +532,7 @@ TEST(AddCode, StartUpCallAndReferenceLine) {
         Select(s, {"Trace"}, {});
         for (int run = 0; run < 2; ++run) {
             s.Check("App.vbp_frmMain.frm", false);
-            cmdAddCode_Click(s.st, s.host, s.host.Files());
+            s.AddCode();
         }
         std::string expected;
         for (auto l : c.expected) (expected += l) += "\r\n";
@@ -554,7 +555,7 @@ TEST(AddCode, SubMainStartUpAndHeadersThatDoNotMatch) {
     Session s(f, "App.vbp");
     Select(s, {"Trace"}, {});
     s.Check("App.vbp_modMain.bas", false);
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     // "Sub Main()" without Public is no start-up header; the call goes after the attribute line.
     EXPECT_EQ(f.Read("modMain.bas"), CrLf({"Attribute VB_Name = \"modMain\"", "Sub Main()", "End Sub", "public sub main()",
                                           "Attribute Main.VB_Description = \"start\"", "    InitTraceLog App", "End Sub"}));
@@ -612,7 +613,7 @@ TEST(AddCode, StartUpFileIsAListedFile) {
             const std::string key = "App.vbp_" + platform::ReplaceAll(name, "/", "\\");
             if (s.st.treProject.Contains(key)) s.Check(key, false);
         }
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         EXPECT_EQ(s.host.LastBox(), "Code Processing Done" + (c.message.empty() ? "" : "\r\n" + c.message));
         for (const auto& [name, bytes] : c.expected) EXPECT_EQ(f.Read("App/" + name), bytes) << name;
     }
@@ -638,7 +639,7 @@ TEST(AddCode, AlternativeHeadersGetThePreCodeAfterTheirEndIf) {
     ASSERT_NE(procs, nullptr);
     ASSERT_EQ(procs->size(), 3u);  // Apply_Patch once
     Select(s, {"P"}, {"P"});
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(s.host.LastBox(), "Code Processing Done\r\nApp.vbp: no start-up call was added: it names no start-up object");
     EXPECT_EQ(f.Read("modP.bas"),
               CrLf({"Attribute VB_Name = \"modP\"", "#If EnableSecurity Then",
@@ -673,7 +674,7 @@ TEST(AddCode, GroupMembersGetTheReferenceOnlyWhereFilesChanged) {
     s.Check("P1.vbp_frmMain.frm", false);
     s.Check("P3.vbp_modY.bas", false);
     s.Check("P4.vbp_modZ.bas", false);
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(s.host.LastBox(), "Code Processing Done");
     EXPECT_EQ(f.Read("All.vbg"), group);
     for (const char* changed : {"P1/P1.vbp", "P2/P2.vbp", "P3/P3.vbp"})
@@ -706,7 +707,7 @@ TEST(AddCode, MembersSharingAModuleEachGetTheReference) {
     ASSERT_TRUE(s.loaded);
     Select(s, {"P"}, {});
     s.Check("P1.vbp_modA.bas", false);  // only the shared module changes
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(s.host.LastBox(), kDoneWithoutStartUp);
     const std::string once = CrLf({"Attribute VB_Name = \"MDebug\"", "Public Sub Dump()", "PRE Dump", "    x = 1", "", "End Sub"});
     EXPECT_EQ(f.Read("LocalModule/Debug.bas"), once);
@@ -714,15 +715,15 @@ TEST(AddCode, MembersSharingAModuleEachGetTheReference) {
                                          "Module=modA; modA.bas"}));
     EXPECT_EQ(f.Read("P2/P2.vbp"), CrLf({"Type=Exe", kReference, "Module=MDebug; ..\\localmodule\\debug.bas"}));
 
-    UndoLastChange(s.st, s.host, s.host.Files());
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(f.Read("P1/P1.vbp"), p1);
     EXPECT_EQ(f.Read("P2/P2.vbp"), p2);
     EXPECT_EQ(f.Read("LocalModule/Debug.bas"), debug);
 
     // Two runs: the module gets the snippet twice, each member the reference once.
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
+    s.AddCode();
     EXPECT_EQ(s.host.LastBox(), kDoneWithoutStartUp);
     for (const char* member : {"P1/P1.vbp", "P2/P2.vbp"}) {
         const std::string text = f.Read(member);

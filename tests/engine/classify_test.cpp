@@ -15,7 +15,7 @@ struct MaskCase {
 };
 
 // The masks of the classifier's table, computed as the original does (keywords anywhere).
-TEST(GetLineType, MasksOfSingleStatements) {
+TEST(ReferenceLineType, MasksOfSingleStatements) {
     const MaskCase cases[] = {
         {"End Sub", 0x2100},
         {"End Function", 0x2100},
@@ -42,7 +42,7 @@ TEST(GetLineType, MasksOfSingleStatements) {
     };
     for (const auto& c : cases) {
         std::string s = c.statement;
-        EXPECT_EQ(GetLineType(s), c.mask) << c.statement;
+        EXPECT_EQ(ReferenceLineType(s), c.mask) << c.statement;
     }
 }
 
@@ -192,7 +192,6 @@ TEST(ClassifyLine, ContinuedHeaderMovesTheIndexAndFillsTheOpenRecord) {
     EXPECT_EQ(procs[0].pStart, 3);
     EXPECT_EQ(procs[0].pFuncLineStart, 3);
     EXPECT_EQ(procs[0].pProcType, 0x101);
-    EXPECT_TRUE(procs[0].pChecked);
     // Line 0 is classified like every other line; comment and empty lines give 0.
     std::vector<std::string> top = {"Sub A()", "' c", ""};
     ClassifierState s2;

@@ -10,6 +10,7 @@
 #include "engine/commit.h"
 #include "engine/journal.h"
 #include "engine/linenumbers.h"
+#include "engine/undo.h"
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
@@ -55,8 +56,8 @@ struct Sample {
 };
 
 void Select(Session& s) {
-    s.st.SelectedPreCode = {"Trace"};
-    s.st.SelectedPostCode = {"Trace"};
+    s.options.preCode = {"Trace"};
+    s.options.postCode = {"Trace"};
 }
 
 std::map<std::string, std::string> Contents(const ProjectFolder& f, const std::map<std::string, std::string>& like) {
@@ -88,8 +89,8 @@ TEST(Commit, FileOutsideTheProjectFolderIsBackedUpInsideBackup) {
     const std::string old = Sample().Files().at("Sub/modB.bas");
     f.Write("Common/modC.bas", old);
     Session s(f, "App/App.vbp");
-    s.st.SelectedPreCode = {"Trace"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.options.preCode = {"Trace"};
+    s.AddCode();
     EXPECT_EQ(s.host.LastBox(), "Code Processing Done\r\nApp.vbp: no start-up call was added: it has no start-up object");
     EXPECT_NE(f.Read("Common/modC.bas"), old);
     EXPECT_EQ(f.Read("App/Backup/%2E.%5CCommon%5CmodC.bas"), old);
@@ -157,11 +158,11 @@ TEST(Commit, BackupFolderThatCannotBeUsedChangesNothing) {
         Session s(f, "App.vbp");
         if (!c.setup) s.host.files = &noNewFolders;
         Select(s);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         EXPECT_EQ(s.host.LastBox(), "Nothing was changed:\r\nBackup: the backup folder " + f.path("Backup/") + " " + c.why +
                                         "; nothing was changed");
         EXPECT_EQ(Contents(f, sample.Files()), sample.Files());
-        EXPECT_FALSE(s.st.UndoAvailable);
+        EXPECT_FALSE(s.undoAvailable);
         EXPECT_FALSE(f.Exists("elsewhere/Quillet.journal"));
     }
 }
@@ -218,11 +219,11 @@ TEST(Commit, NoProofOfTheJournalNoChange) {
         Session s(f, "App.vbp");
         if (!c.setup) s.host.files = &noWrites;
         Select(s);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         EXPECT_EQ(s.host.LastBox(), "Nothing was changed:\r\nBackup: " + c.why(f) + "; nothing was changed");
         EXPECT_EQ(Contents(f, sample.Files()), sample.Files());
         EXPECT_FALSE(f.Exists("Backup"));
-        EXPECT_FALSE(s.st.UndoAvailable);
+        EXPECT_FALSE(s.undoAvailable);
     }
 }
 
@@ -234,8 +235,8 @@ TEST(Commit, UndoRestoresExactlyTheLastCommitAndLeavesEditedFilesAlone) {
     Session s(f, "App.vbp");
     Select(s);
     s.Check("App.vbp_Sub\\modB.bas", false);
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
-    ASSERT_TRUE(s.st.UndoAvailable);
+    s.AddCode();
+    ASSERT_TRUE(s.undoAvailable);
     f.Write("Backup/stale.bas", "a backup of an older commit");
     const std::string changed = f.Read("frmMain.frm");
     const std::string edited = changed + "' edited since\r\n";
@@ -245,7 +246,7 @@ TEST(Commit, UndoRestoresExactlyTheLastCommitAndLeavesEditedFilesAlone) {
     const std::string waits = "frmMain.frm: has changed since the last change, so it was left as it is; its old version "
                               "is kept in Backup/frmMain.frm, and Undo can be run again to restore it once the file "
                               "holds what the change wrote again";
-    UndoLastChange(s.st, s.host, s.host.Files());
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone only in part:\r\n" + waits);
     EXPECT_EQ(s.host.beeps, 1);
     EXPECT_EQ(f.Read("modA.bas"), original.at("modA.bas"));
@@ -254,17 +255,17 @@ TEST(Commit, UndoRestoresExactlyTheLastCommitAndLeavesEditedFilesAlone) {
     EXPECT_EQ(f.Read("frmMain.frm"), edited);
     EXPECT_FALSE(f.Exists("Backup/modA.bas"));  // moved back
     EXPECT_EQ(f.Read("Backup/frmMain.frm"), original.at("frmMain.frm"));
-    EXPECT_TRUE(s.st.UndoAvailable);
-    UndoLastChange(s.st, s.host, s.host.Files());
+    EXPECT_TRUE(s.undoAvailable);
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "Nothing was undone:\r\n" + waits);
 
     // Once the file holds what the change wrote again, Undo finishes.
     f.Write("frmMain.frm", changed);
-    UndoLastChange(s.st, s.host, s.host.Files());
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(Contents(f, original), original);
-    EXPECT_FALSE(s.st.UndoAvailable);
-    UndoLastChange(s.st, s.host, s.host.Files());
+    EXPECT_FALSE(s.undoAvailable);
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "There is no change to undo");
     EXPECT_EQ(f.Read("Backup/stale.bas"), "a backup of an older commit");
 }
@@ -278,21 +279,21 @@ TEST(Commit, UndoNeedsTheJournalOfTheLoadedProject) {
     f.Write("Backup/modA.bas", "stale");
     {
         Session s(f, "App.vbp");
-        EXPECT_FALSE(s.st.UndoAvailable);
+        EXPECT_FALSE(s.undoAvailable);
         Select(s);
         s.host.cancelOnStatus = "Processing Module - ";  // at the first file
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         s.host.cancelOnStatus.clear();
         EXPECT_EQ(s.host.LastBox(), "Code Processing Canceled");
-        EXPECT_FALSE(s.st.UndoAvailable);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
-        EXPECT_TRUE(s.st.UndoAvailable);
+        EXPECT_FALSE(s.undoAvailable);
+        s.AddCode();
+        EXPECT_TRUE(s.undoAvailable);
     }
     // The journal lasts from one session to the next, for its own project only.
-    EXPECT_TRUE(Session(f, "App.vbp").st.UndoAvailable);
+    EXPECT_TRUE(Session(f, "App.vbp").undoAvailable);
     Session other(f, "Other.vbp");
-    EXPECT_FALSE(other.st.UndoAvailable);
-    UndoLastChange(other.st, other.host, other.host.Files());
+    EXPECT_FALSE(other.undoAvailable);
+    other.Undo();
     EXPECT_EQ(other.host.LastBox(), "There is no change to undo");
     EXPECT_NE(f.Read("modA.bas"), sample.Files().at("modA.bas"));
 }
@@ -323,11 +324,11 @@ TEST(Commit, RoundTripsGiveBackTheOriginalBytes) {
                 ASSERT_TRUE(s.loaded);
                 if (kind == AddThenUndo) {
                     Select(s);
-                    cmdAddCode_Click(s.st, s.host, s.host.Files());
+                    s.AddCode();
                     ASSERT_EQ(s.host.LastBox(), "Code Processing Done");
                 } else {
-                    s.st.LineIncrement = 10;
-                    rtnAddLineNumbers(s.st, s.host, s.host.Files());
+                    s.options.increment = 10;
+                    s.NumberLines();
                     ASSERT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
                 }
                 EXPECT_NE(f.Read("modA.bas"), sample.Files().at("modA.bas"));
@@ -342,10 +343,10 @@ TEST(Commit, RoundTripsGiveBackTheOriginalBytes) {
                     EXPECT_EQ(rewritten.substr(next, 12), "000020     I");
                 }
                 if (kind == NumberThenRemove) {
-                    rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+                    s.RemoveLineNumbers();
                     EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
                 } else {
-                    UndoLastChange(s.st, s.host, s.host.Files());
+                    s.Undo();
                     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
                 }
                 EXPECT_EQ(Contents(f, sample.Files()), sample.Files());
@@ -444,7 +445,7 @@ void InjectFaults(const Sample& sample, Run run, const std::string& okText) {
             Session next(f, "App.vbp", true, {answer});
             asked = !next.host.boxes.empty() && (next.host.boxes.front().style & msgbox::kYesNoCancel) == msgbox::kYesNoCancel;
             ExpectSafe(f, before, after, at + " after the next load");
-            if (next.st.UndoAvailable) UndoLastChange(next.st, next.host, next.host.Files());
+            if (next.undoAvailable) next.Undo();
             EXPECT_EQ(Contents(f, before), before) << at << " (" << failedOp << ")";
             // No pending copy of the run is left behind, whatever became of it.
             EXPECT_EQ(f.FilesEndingIn(".qlt"), std::vector<std::string>{}) << at << " (" << failedOp << ")";
@@ -455,16 +456,16 @@ void InjectFaults(const Sample& sample, Run run, const std::string& okText) {
 TEST(CommitFaults, EveryOperationOfAddCodeFailingOrCrashing) {
     InjectFaults(Sample{}, [](Session& s) {
         Select(s);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
     }, "Code Processing Done");
 }
 
 TEST(CommitFaults, EveryOperationOfLineNumberingFailingOrCrashing) {
     // Numbered per file, so that a file left out does not move the numbers of the others.
     InjectFaults(Sample{"\n", false}, [](Session& s) {
-        s.st.LineIncrement = 10;
-        s.st.ResequenceIndex = 1;
-        rtnAddLineNumbers(s.st, s.host, s.host.Files());
+        s.options.increment = 10;
+        s.options.scope = NumberingScope::File;
+        s.NumberLines();
     }, "Line Numbers Added / Renumbered");
 }
 
@@ -478,12 +479,12 @@ TEST(CommitFaults, EveryOperationOfUndoFailingOrCrashing) {
         sample.Write(f);
         Session s(f, "App.vbp");
         Select(s);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         committed = Contents(f, original);
         FaultyFiles counter;
         s.host.files = &counter;
-        s.host.state = nullptr;
-        UndoLastChange(s.st, s.host, s.host.Files());
+        s.reload = false;
+        s.Undo();
         operations = counter.count;
         ASSERT_EQ(Contents(f, original), original);
     }
@@ -494,12 +495,12 @@ TEST(CommitFaults, EveryOperationOfUndoFailingOrCrashing) {
         {
             Session s(f, "App.vbp", false);
             Select(s);
-            cmdAddCode_Click(s.st, s.host, s.host.Files());
+            s.AddCode();
             ASSERT_EQ(Contents(f, original), committed);
             FaultyFiles faults;
             s.host.files = &faults;
             faults.Arm(mode, n);
-            UndoLastChange(s.st, s.host, s.host.Files());
+            s.Undo();
             reported = s.host.LastBox();
         }
         // Here the committed content is the "old" one and the original the "new" one, and
@@ -510,7 +511,7 @@ TEST(CommitFaults, EveryOperationOfUndoFailingOrCrashing) {
         }
         Session next(f, "App.vbp", true, {msgbox::kYes});
         ExpectSafe(f, original, committed, where + " after the next load");
-        if (next.st.UndoAvailable) UndoLastChange(next.st, next.host, next.host.Files());
+        if (next.undoAvailable) next.Undo();
         for (const auto& [rel, bytes] : original) {
             const std::string now = f.Read(rel);
             EXPECT_TRUE(now == bytes || (now == committed.at(rel) && f.BackupHolds(bytes))) << where << " " << rel;
@@ -582,10 +583,10 @@ TEST(Commit, FilesAlreadyInTheBackupFolderAreNeverLost) {
         ASSERT_TRUE(s.loaded);
         if (c.command == AddCode) {
             Select(s);
-            cmdAddCode_Click(s.st, s.host, s.host.Files());
+            s.AddCode();
             ASSERT_EQ(s.host.LastBox().substr(0, 20), "Code Processing Done");
         } else {
-            rtnAddLineNumbers(s.st, s.host, s.host.Files());
+            s.NumberLines();
             ASSERT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
         }
         EXPECT_NE(Contents(f, sample.Files()), sources);
@@ -612,7 +613,7 @@ TEST(Commit, FilesAlreadyInTheBackupFolderAreNeverLost) {
                    e.second == (kept == "All.vbg" ? f.Read("All.vbg") : sources.at("App.vbp"));
         })) << kept;
 
-        UndoLastChange(s.st, s.host, s.host.Files());
+        s.Undo();
         EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
         EXPECT_EQ(Contents(f, sample.Files()), sources);
         EXPECT_EQ(Tree(backup), before);
@@ -637,12 +638,12 @@ TEST(Commit, APendingCopyACancelledRunLeftIsTakenBackByTheNextRun) {
     s.host.files = &files;
     Select(s);
     s.host.cancelOnStatus = "Processing Form - ";  // after modA's pending copy was written
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     s.host.cancelOnStatus.clear();
     ASSERT_EQ(s.host.LastBox(), "Code Processing Canceled");
     ASSERT_TRUE(f.Exists("modA.bas.qlt"));
     files.keep.clear();
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.AddCode();
     EXPECT_EQ(s.host.LastBox(), "Code Processing Done");
     EXPECT_NE(f.Read("modA.bas"), sample.Files().at("modA.bas"));
     EXPECT_EQ(f.FilesEndingIn(".qlt"), std::vector<std::string>{});
@@ -697,7 +698,7 @@ TEST(Commit, WhatIsLeftAloneIsSaidAsItIs) {
         ASSERT_TRUE(s.loaded);
         c.afterLoad(f);
         Select(s);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         const std::string said = s.host.LastBox();
         EXPECT_EQ(said.substr(0, said.find("\r\n")), c.first) << said;
         EXPECT_NE(said.find("\r\n" + c.line), std::string::npos) << said;
@@ -715,19 +716,19 @@ TEST(Commit, UndoWorksHoweverThePathIsTyped) {
     ASSERT_EQ(::chdir(f.path("Sub").c_str()), 0);
     {
         Session s(f, "App.vbp");
-        s.st.txtProject = "../Sub/.././App.vbp";
-        ASSERT_TRUE(engine::LoadProject(s.st, s.host, s.host, false));
+        s.path = "../Sub/.././App.vbp";
+        ASSERT_TRUE(s.Load(false));
         EXPECT_EQ(s.st.ProjectPath, f.path("App.vbp"));
         Select(s);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
-        EXPECT_TRUE(s.st.UndoAvailable);
+        s.AddCode();
+        EXPECT_TRUE(s.undoAvailable);
     }
     ASSERT_EQ(::chdir(here.c_str()), 0);
     Session other(f, "App.vbp");
-    other.st.txtProject = f.path("") + "/./App.vbp";
-    ASSERT_TRUE(engine::LoadProject(other.st, other.host, other.host, false));
-    ASSERT_TRUE(other.st.UndoAvailable);
-    UndoLastChange(other.st, other.host, other.host.Files());
+    other.path = f.path("") + "/./App.vbp";
+    ASSERT_TRUE(other.Load(false));
+    ASSERT_TRUE(other.undoAvailable);
+    other.Undo();
     EXPECT_EQ(other.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(Contents(f, sample.Files()), sample.Files());
 }
@@ -763,7 +764,7 @@ TEST(CommitWindow, ASaveByAnotherProgramIsKeptOrReported) {
     Sample sample;
     const auto run = [](Session& s) {
         Select(s);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
     };
     // Where the operations on modA.bas fall.
     long exchange = 0, drop = 0;
@@ -869,31 +870,31 @@ TEST(Undo, AnUndoThatFailsOnOneFileCanBeRunAgain) {
         Blocked files;
         Session s(f, "App.vbp", true, {}, "", &files);
         Select(s);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
         const auto committed = Contents(f, original);
         ASSERT_NE(committed.at("modA.bas"), original.at("modA.bas"));
 
         c.block(f, files);
-        UndoLastChange(s.st, s.host, s.host.Files());
+        s.Undo();
         EXPECT_EQ(s.host.LastBox(), "Last Changes Undone only in part:\r\nmodA.bas: " + c.why +
                                         ", so it keeps its new content; its old version is kept in Backup/modA.bas, "
                                         "and Undo can be run again to restore it");
         EXPECT_EQ(f.Read("modA.bas"), committed.at("modA.bas"));
         for (const char* other : {"App.vbp", "frmMain.frm", "Sub/modB.bas"}) EXPECT_EQ(f.Read(other), original.at(other));
         EXPECT_EQ(f.Read("Backup/modA.bas"), original.at("modA.bas"));
-        EXPECT_TRUE(s.st.UndoAvailable);
+        EXPECT_TRUE(s.undoAvailable);
 
         // Later, in the next session too.
         c.unblock(f, files);
         Session next(f, "App.vbp", true, {}, "", &files);
         EXPECT_TRUE(next.host.boxes.empty()) << next.host.LastBox();
-        ASSERT_TRUE(next.st.UndoAvailable);
-        UndoLastChange(next.st, next.host, next.host.Files());
+        ASSERT_TRUE(next.undoAvailable);
+        next.Undo();
         EXPECT_EQ(next.host.LastBox(), "Last Changes Undone");
         EXPECT_EQ(Contents(f, original), original);
         EXPECT_FALSE(f.Exists("Backup"));
-        EXPECT_FALSE(next.st.UndoAvailable);
-        UndoLastChange(next.st, next.host, next.host.Files());
+        EXPECT_FALSE(next.undoAvailable);
+        next.Undo();
         EXPECT_EQ(next.host.LastBox(), "There is no change to undo");
     }
 }
@@ -941,20 +942,20 @@ TEST(Backup, ThreeRewritesInARowKeepOneGenerationAndTheUsersFiles) {
         for (std::size_t r = 0; r < c.runs.size(); ++r) {
             SCOPED_TRACE("run " + std::to_string(r + 1));
             if (r == 3) {
-                UndoLastChange(s.st, s.host, s.host.Files());
+                s.Undo();
                 EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
                 EXPECT_EQ(Contents(f, sample.Files()), beforeLast);
             }
             const auto before = Contents(f, sample.Files());
             if (c.runs[r] == Number) {
-                s.st.LineIncrement = static_cast<std::int16_t>(increment += 10);
-                rtnAddLineNumbers(s.st, s.host, s.host.Files());
+                s.options.increment = increment += 10;
+                s.NumberLines();
                 EXPECT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
             } else {
                 Select(s);
                 if (c.runs[r] != AddAll)
                     s.Check(c.runs[r] == AddModA ? "App.vbp_Sub\\modB.bas" : "App.vbp_modA.bas", false);
-                cmdAddCode_Click(s.st, s.host, s.host.Files());
+                s.AddCode();
                 EXPECT_EQ(s.host.LastBox(), "Code Processing Done");
             }
             const auto after = Contents(f, sample.Files());
@@ -1006,8 +1007,8 @@ TEST(Limits, ARewriteLargerThanTheLoaderReadsIsRefused) {
     while (big.size() < (1u << 20)) big += "' comment\r\n";
     f.Snippet("PreCode", "Big", big);
     Session s(f, "App.vbp");
-    s.st.SelectedPreCode = {"Big"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.options.preCode = {"Big"};
+    s.AddCode();
     EXPECT_NE(s.host.LastBox().find("\r\nmodA.bas: its rewritten version would be larger than 64 MB, the largest file "
                                     "Quillet reads, so the project could not be loaded again; left as it is"),
               std::string::npos)
@@ -1035,8 +1036,8 @@ TEST(Limits, NamesLongerThanTheSystemAllows) {
     f.Snippet("PreCode", "P", "    ' traced");
     Session s(f, "P/App.vbp");
     ASSERT_TRUE(s.loaded);
-    s.st.SelectedPreCode = {"P"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.options.preCode = {"P"};
+    s.AddCode();
     const std::string said = s.host.LastBox();
     EXPECT_EQ(said.rfind("Code Processing Done\r\n", 0), 0u) << said;
     EXPECT_NE(said.find(longName + ": the name of its rewritten copy, " + longName +
@@ -1052,7 +1053,7 @@ TEST(Limits, NamesLongerThanTheSystemAllows) {
             shortened = e.path().filename().string().size() <= 255 - 16 &&
                         e.path().filename().string().find("modC") == std::string::npos;
     EXPECT_TRUE(shortened);
-    UndoLastChange(s.st, s.host, s.host.Files());
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(f.Read(deep + "modC.bas"), module);
 }
@@ -1068,8 +1069,8 @@ TEST(Limits, AFileListedUnderTwoNamesIsRewrittenOnce) {
     f.Snippet("PreCode", "P", "    ' traced");
     Session s(f, "App.vbp");
     ASSERT_TRUE(s.loaded);
-    s.st.SelectedPreCode = {"P"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.options.preCode = {"P"};
+    s.AddCode();
     const std::string said = s.host.LastBox();
     EXPECT_NE(said.find("\r\nLib\\modA.bas: is the same file as modA.bas, which the project also lists; it was "
                         "rewritten once, as modA.bas, and left as it is under this name"),
@@ -1079,8 +1080,72 @@ TEST(Limits, AFileListedUnderTwoNamesIsRewrittenOnce) {
     const std::string now = f.Read("modA.bas");
     EXPECT_NE(now.find("' traced"), std::string::npos);
     EXPECT_EQ(now.find("' traced"), now.rfind("' traced"));
-    UndoLastChange(s.st, s.host, s.host.Files());
+    s.Undo();
     EXPECT_EQ(f.Read("modA.bas"), modA);
+}
+
+}  // namespace
+
+namespace {
+
+// A command shows no closing message and loads nothing itself: it returns what it did, and what its
+// caller does after it (save and reload, ask again whether Undo is possible, the bell, the message).
+TEST(Commands, EachReturnsWhatItsCallerDoesAfterIt) {
+    ProjectFolder f;
+    Sample sample;
+    sample.Write(f);
+    Session s(f, "App.vbp");
+    ASSERT_TRUE(s.loaded);
+    struct Expected {
+        bool ran, reload;
+        std::size_t filesChanged;
+        std::string first;  // the closing message's first line
+        int style;
+        bool titled, beep;
+    };
+    const auto run = [&](const char* what, const std::function<CommandOutcome()>& command, const Expected& e) {
+        SCOPED_TRACE(what);
+        const std::size_t boxes = s.host.boxes.size();
+        const int beeps = s.host.beeps;
+        const CommandOutcome o = command();
+        EXPECT_EQ(s.host.boxes.size(), boxes) << s.host.LastBox();
+        EXPECT_EQ(s.host.beeps, beeps);
+        EXPECT_EQ(o.ran, e.ran);
+        EXPECT_EQ(o.reload, e.reload);
+        EXPECT_EQ(o.filesChanged, e.filesChanged);
+        EXPECT_EQ(o.stats.filesReplaced, e.filesChanged);
+        EXPECT_EQ(o.message.substr(0, o.message.find("\r\n")), e.first);
+        EXPECT_EQ(o.style, e.style);
+        EXPECT_EQ(o.titled, e.titled);
+        EXPECT_EQ(o.beep, e.beep);
+        if (o.reload) EXPECT_TRUE(s.Load(false));
+    };
+    const std::string data = s.options.dataFolder;
+    FileOps& files = s.host.Files();
+    run("Add Code without a snippet", [&] { return AddCode(s.st, s.options, s.host, files); },
+        {false, false, 0, "No Pre or Post Code Selected", msgbox::kOKOnly, false, false});
+    Select(s);
+    // The form, both modules and the project file's reference line.
+    run("Add Code", [&] { return AddCode(s.st, s.options, s.host, files); },
+        {true, true, 4, "Code Processing Done", msgbox::kInformation, true, false});
+    s.host.cancelOnStatus = "Processing Module - modA.bas";
+    run("Add Code cancelled", [&] { return AddCode(s.st, s.options, s.host, files); },
+        {true, true, 0, "Code Processing Canceled", msgbox::kInformation, true, false});
+    s.host.cancelOnStatus.clear();
+    run("Number", [&] { return NumberLines(s.st, s.options, s.host, files); },
+        {true, false, 3, "Line Numbers Added / Renumbered", msgbox::kOKOnly, false, false});
+    run("Remove the numbers", [&] { return RemoveLineNumbers(s.st, data, s.host, files); },
+        {true, false, 3, "Line Numbers Removed", msgbox::kOKOnly, false, false});
+    run("Remove them again", [&] { return RemoveLineNumbers(s.st, data, s.host, files); },
+        {false, false, 0, "No line numbers were found; nothing was changed", msgbox::kOKOnly, false, false});
+    run("Undo", [&] { return UndoLastChange(s.st, data, s.host, files); },
+        {true, true, 3, "Last Changes Undone", msgbox::kOKOnly, false, true});
+    run("Undo again", [&] { return UndoLastChange(s.st, data, s.host, files); },
+        {true, false, 0, "There is no change to undo", msgbox::kOKOnly, false, true});
+    s.options.increment = 0;
+    run("Number with no increment", [&] { return NumberLines(s.st, s.options, s.host, files); },
+        {false, false, 0, "The line-number increment or scope is not valid; nothing was changed", msgbox::kOKOnly,
+         false, false});
 }
 
 }  // namespace

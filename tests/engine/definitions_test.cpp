@@ -272,7 +272,7 @@ TEST(Definitions, ContinuedStatementsAndOwningProcedures) {
     EXPECT_EQ(f.Def("x")->LineNo, 4);
     EXPECT_EQ(f.Def("K")->ProcName, "Two");
     EXPECT_EQ(f.Def("K")->Offset(), 1);
-    EXPECT_EQ(f.Def("K")->AppFldr(), f.dir.path());
+    EXPECT_EQ(f.Def("K")->LoadFolder(), f.dir.path());
     EXPECT_EQ(f.Def("K")->Project(), "P.vbp");
 }
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/commit.h"
 #include "engine/fileops.h"
 #include "engine/host.h"
 #include "engine/loader.h"
+#include "engine/project.h"
 #include "engine/settings.h"
-#include "engine/state.h"
+#include "engine/undo.h"
 
 namespace enginetest {
 
@@ -60,17 +60,14 @@ public:
         now += clockStep;
         return now;
     }
-    void LoadProject(bool showElapsedTime) override {
-        ++reloads;
-        if (state) engine::LoadProject(*state, *this, *this, showElapsedTime);
-    }
     void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) override {
         engine::RecoverInterruptedChange(projectPath, dataFolder, *this, Files());
     }
-    bool ChangeCanBeUndone(const engine::ToolState& st) override { return engine::ChangeCanBeUndone(st, Files()); }
+    bool ChangeCanBeUndone(const engine::LoadedProject& project, const std::string& dataFolder) override {
+        return engine::ChangeCanBeUndone(project, dataFolder, Files());
+    }
     bool GetIniSection(const std::string&, std::string&, const std::string&) override { return false; }
     engine::FileOps& Files() { return files ? *files : engine::SystemFileOps(); }
-    void SaveToolProject() override { ++saves; }
     void RestartLogs() override { ++logRestarts; }
     void Beep() override { ++beeps; }
 
@@ -80,7 +77,7 @@ public:
     std::vector<std::string> status, runLog, errorLog;
     std::vector<Box> boxes;
     std::deque<int> answers;
-    int clears = 0, events = 0, reloads = 0, saves = 0, logRestarts = 0, beeps = 0;
+    int clears = 0, events = 0, logRestarts = 0, beeps = 0;
     bool cancel = false;
     // Raise the cancel flag when a status line, or a run-log line, that starts with this is shown:
     // the user presses Cancel on seeing it.
@@ -89,8 +86,7 @@ public:
     double now = 0, clockStep = 0;
     // Called with each message box as it is shown (what the user does while it waits for an answer).
     std::function<void(const Box&)> onBox;
-    engine::ToolState* state = nullptr;  // for LoadProject
-    engine::FileOps* files = nullptr;    // the files rewrites work on (the system's when null)
+    engine::FileOps* files = nullptr;  // the files rewrites work on (the system's when null)
 };
 
 }  // namespace enginetest

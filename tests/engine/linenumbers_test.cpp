@@ -73,7 +73,8 @@ struct Numbered {
     std::int64_t Number(std::int64_t increment, int scope, std::int64_t counter = 0) {
         if (counter == 0) counter = increment;
         const DeclarationLines decl(scan.defs);
-        return AddLineNumbersToFile(scan.procs, text, decl.For(file), counter, increment, scope);
+        return AddLineNumbersToFile(scan.procs, text, decl.For(file), counter, increment,
+                                    static_cast<NumberingScope>(scope));
     }
     std::string Bytes() const { return platform::JoinLines(text); }
 };
@@ -195,7 +196,7 @@ TEST(LineNumbers, SelectCaseRule) {
         ScannedFile scan("m.bas", Join(lines));
         LineArray text = platform::SplitLines(Join(lines));
         std::int64_t counter = 10;
-        AddLineNumbersToFile(scan.procs, text, nullptr, counter, 10, 0);
+        AddLineNumbersToFile(scan.procs, text, nullptr, counter, 10, NumberingScope::Project);
         std::vector<std::string_view> want = {"Attribute VB_Name = \"m\"", "Sub A()"};
         want.insert(want.end(), c.numbered.begin(), c.numbered.end());
         want.push_back("End Sub");
@@ -239,7 +240,7 @@ TEST(LineNumbers, RemovalRoundTripsEveryBodyAndIndentation) {
             file.fProject = "P.vbp";
             file.fFilename = "m.bas";
             std::int64_t counter = 10;
-            AddLineNumbersToFile(scan.procs, text, decl.For(file), counter, 10, 0);
+            AddLineNumbersToFile(scan.procs, text, decl.For(file), counter, 10, NumberingScope::Project);
             EXPECT_EQ(platform::JoinLines(text) != source, body.numbered) << row;
             EXPECT_EQ(StripLineNumbers(scan.procs, text), body.numbered) << row;
             EXPECT_EQ(platform::JoinLines(text), source) << row;
@@ -258,7 +259,7 @@ TEST(LineNumbers, DirectivesAndAlternativeHeadersCarryNoNumber) {
     ASSERT_EQ(scan.procs.size(), 1u);
     LineArray text = platform::SplitLines(source);
     std::int64_t counter = 10;
-    AddLineNumbersToFile(scan.procs, text, nullptr, counter, 10, 0);
+    AddLineNumbersToFile(scan.procs, text, nullptr, counter, 10, NumberingScope::Project);
     EXPECT_EQ(platform::JoinLines(text),
               CrLf({"Attribute VB_Name = \"m\"", "#If Secure Then", "Public Function F(ByVal a As Long) As Boolean",
                     "On Error GoTo Fail", "#Else", "Public Function F() As Boolean", "On Error GoTo Fail", "#End If",
@@ -282,23 +283,21 @@ TEST(LineNumbers, WholeProjectCountRunsOnAcrossFiles) {
     ProjectFolder f;
     WriteTwoModules(f);
     Session s(f, "App.vbp");
-    s.st.LineIncrement = 20;
-    s.st.ResequenceIndex = 0;
-    rtnAddLineNumbers(s.st, s.host, s.host.Files());
+    s.options.increment = 20;
+    s.options.scope = NumberingScope::Project;
+    s.NumberLines();
     EXPECT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
     EXPECT_EQ(f.Read("modA.bas"),
               CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "           Dim a As Long", "000020     b = 2", "End Sub"}));
     EXPECT_EQ(f.Read("modB.bas"), CrLf({"Attribute VB_Name = \"modB\"", "Sub A()", "000040     c = 3", "End Sub"}));
-    EXPECT_EQ(s.st.RunMode, 1);
-    EXPECT_TRUE(s.st.UndoAvailable);
-    EXPECT_EQ(s.host.reloads, 0);  // the records still fit; no reload
+    EXPECT_TRUE(s.undoAvailable);
+    EXPECT_EQ(s.reloads, 0);  // the records still fit; no reload
     // The model moved on with the files: a second run is no "reload first".
-    rtnAddLineNumbers(s.st, s.host, s.host.Files());
+    s.NumberLines();
     EXPECT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
 
-    rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+    s.RemoveLineNumbers();
     EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
-    EXPECT_EQ(s.st.RunMode, 2);
     EXPECT_EQ(f.Read("modB.bas"), CrLf({"Attribute VB_Name = \"modB\"", "Sub A()", "    c = 3", "End Sub"}));
 }
 
@@ -331,8 +330,8 @@ TEST(LineNumbers, NumberingANumberedProjectAgainGivesTheSameBytes) {
         for (int run = 0; run < 3; ++run) {
             Session s(f, "App.vbp");
             ASSERT_TRUE(s.loaded);
-            s.st.LineIncrement = 10;
-            rtnAddLineNumbers(s.st, s.host, s.host.Files());
+            s.options.increment = 10;
+            s.NumberLines();
             ASSERT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
             if (run == 0) once = f.Read("modA.bas");
             EXPECT_EQ(f.Read("modA.bas"), once) << "run " << run;
@@ -363,25 +362,25 @@ void NumberAndTakeBack(const std::string& source, int scope,
         WriteOneModule(f, source);
         Session s(f, "App.vbp");
         ASSERT_TRUE(s.loaded);
-        s.st.LineIncrement = 10;
-        s.st.ResequenceIndex = static_cast<std::int16_t>(scope);
-        rtnAddLineNumbers(s.st, s.host, s.host.Files());
+        s.options.increment = 10;
+        s.options.scope = static_cast<NumberingScope>(scope);
+        s.NumberLines();
         const std::string numbered = f.Read("modA.bas"), message = s.host.LastBox();
         check(numbered, message);
         if (back == Remove) {
-            rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+            s.RemoveLineNumbers();
             EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
             EXPECT_EQ(f.Read("modA.bas"), source);
         } else if (back == Undo) {
-            UndoLastChange(s.st, s.host, s.host.Files());
+            s.Undo();
             EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
             EXPECT_EQ(f.Read("modA.bas"), source);
         } else {
             Session again(f, "App.vbp");
             ASSERT_TRUE(again.loaded);
-            again.st.LineIncrement = 10;
-            again.st.ResequenceIndex = static_cast<std::int16_t>(scope);
-            rtnAddLineNumbers(again.st, again.host, again.host.Files());
+            again.options.increment = 10;
+            again.options.scope = static_cast<NumberingScope>(scope);
+            again.NumberLines();
             EXPECT_EQ(again.host.LastBox(), message);
             EXPECT_EQ(f.Read("modA.bas"), numbered);
         }
@@ -538,7 +537,7 @@ TEST(LineNumbers, AnAuthorsNumberIsNeverGivenAgainInItsProcedure) {
         ScannedFile scan("m.bas", source);
         LineArray text = platform::SplitLines(source);
         std::int64_t counter = c.increment;
-        AddLineNumbersToFile(scan.procs, text, nullptr, counter, c.increment, c.scope);
+        AddLineNumbersToFile(scan.procs, text, nullptr, counter, c.increment, static_cast<NumberingScope>(c.scope));
         std::vector<std::string> ours;
         for (const std::string& line : text.lines)
             if (line.size() > 7 && line[6] == ' ' && line.substr(0, 6).find_first_not_of("0123456789") == std::string::npos)
@@ -558,9 +557,9 @@ TEST(LineNumbers, RunPastTheHighestNumberIsRefusedBeforeAnythingIsWritten) {
     big += "End Sub\r\n";
     f.Write("modA.bas", big);
     Session s(f, "App.vbp");
-    s.st.LineIncrement = 100;
-    s.st.ResequenceIndex = 0;
-    rtnAddLineNumbers(s.st, s.host, s.host.Files());
+    s.options.increment = 100;
+    s.options.scope = NumberingScope::Project;
+    s.NumberLines();
     EXPECT_EQ(s.host.LastBox(),
               "Line numbers would pass 999999 (the last would be 1000200); nothing was changed. Choose a smaller "
               "increment, or number each module or each procedure.");
@@ -568,9 +567,9 @@ TEST(LineNumbers, RunPastTheHighestNumberIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
     EXPECT_FALSE(f.Exists("Backup"));
     // Per procedure the same run fits.
-    s.st.ResequenceIndex = 2;
-    s.st.LineIncrement = 10;
-    rtnAddLineNumbers(s.st, s.host, s.host.Files());
+    s.options.scope = NumberingScope::Procedure;
+    s.options.increment = 10;
+    s.NumberLines();
     EXPECT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered");
 }
 
@@ -579,7 +578,7 @@ TEST(LineNumbers, RefusesAnIncompleteModel) {
     WriteTwoModules(f);
     Session s(f, "App.vbp");
     s.st.model.Loaded = false;
-    rtnAddLineNumbers(s.st, s.host, s.host.Files());
+    s.NumberLines();
     EXPECT_NE(s.host.LastBox().find("not completely loaded"), std::string::npos);
     EXPECT_FALSE(f.Exists("Backup"));
 }
@@ -597,9 +596,9 @@ TEST(LineNumbers, RefusesAnIncrementOrScopeItCannotUse) {
         WriteTwoModules(f);
         const std::string before = f.Read("modA.bas");
         Session s(f, "App.vbp");
-        s.st.LineIncrement = c.increment;
-        s.st.ResequenceIndex = c.scope;
-        rtnAddLineNumbers(s.st, s.host, s.host.Files());
+        s.options.increment = c.increment;
+        s.options.scope = static_cast<NumberingScope>(c.scope);
+        s.NumberLines();
         EXPECT_EQ(s.host.LastBox(), "The line-number increment or scope is not valid; nothing was changed");
         EXPECT_EQ(f.Read("modA.bas"), before);
         EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
@@ -724,14 +723,14 @@ TEST(LineNumbers, RenumberingMendsALinePushedPastTheLimitBefore) {
         WriteOneModule(f, source);
         Session s(f, "App.vbp");
         ASSERT_TRUE(s.loaded);
-        s.st.LineIncrement = 10;
+        s.options.increment = 10;
         if (remove) {
-            rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+            s.RemoveLineNumbers();
             EXPECT_EQ(s.host.LastBox(), "Line Numbers Removed");
             EXPECT_EQ(f.Read("modA.bas"),
                       CrLf({"Attribute VB_Name = \"modA\"", "Sub A()", "    a = 1", comment, "    b = 2", "End Sub"}));
         } else {
-            rtnAddLineNumbers(s.st, s.host, s.host.Files());
+            s.NumberLines();
             EXPECT_EQ(s.host.LastBox(), "Line Numbers Added / Renumbered\r\nmodA.bas: line 3 has no line number: with "
                                         "one it would be longer than the 1,023 characters that Visual Basic 6 holds "
                                         "on a line");
@@ -749,9 +748,9 @@ TEST(LineNumbers, RemovalWithoutNumbersSaysSoAndChangesNothing) {
     const std::string a = f.Read("modA.bas"), b = f.Read("modB.bas");
     {
         Session s(f, "App.vbp");
-        rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+        s.RemoveLineNumbers();
         EXPECT_EQ(s.host.LastBox(), "No line numbers were found; nothing was changed");
-        EXPECT_FALSE(s.st.UndoAvailable);
+        EXPECT_FALSE(s.undoAvailable);
         EXPECT_FALSE(f.Exists("Backup"));
         EXPECT_TRUE(f.FilesEndingIn(".qlt").empty());
         EXPECT_EQ(f.Read("modA.bas"), a);
@@ -759,17 +758,16 @@ TEST(LineNumbers, RemovalWithoutNumbersSaysSoAndChangesNothing) {
     }
     // After a change of its own: that change stays the one to undo.
     Session s(f, "App.vbp");
-    s.st.LineIncrement = 10;
-    rtnAddLineNumbers(s.st, s.host, s.host.Files());
-    rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+    s.options.increment = 10;
+    s.NumberLines();
+    s.RemoveLineNumbers();
     ASSERT_EQ(s.host.LastBox(), "Line Numbers Removed");
     const std::string journal = f.Read("Backup/Quillet.journal");
-    rtnRemoveLineNumbers(s.st, s.host, s.host.Files());
+    s.RemoveLineNumbers();
     EXPECT_EQ(s.host.LastBox(), "No line numbers were found; nothing was changed");
     EXPECT_EQ(f.Read("Backup/Quillet.journal"), journal);
-    EXPECT_TRUE(s.st.UndoAvailable);
-    EXPECT_EQ(s.st.RunMode, 2);
-    UndoLastChange(s.st, s.host, s.host.Files());
+    EXPECT_TRUE(s.undoAvailable);
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
     EXPECT_NE(f.Read("modA.bas"), a);  // numbered again: the removal was undone
 }

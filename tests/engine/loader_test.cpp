@@ -39,12 +39,10 @@ std::vector<std::string> ChildTexts(const Tree& t, NodeId id) {
 
 struct Loaded {
     FakeHost host;
-    ToolState st;
+    LoadedProject st;
     bool loaded = false;
     explicit Loaded(const std::string& path) {
-        st.txtProject = path;
-        host.state = &st;
-        loaded = LoadProject(st, host, host, false);
+        loaded = LoadProject(st, path, "", host, host, false).loaded;
     }
     const Tree& tree() const { return st.treProject; }
     const TreeNode& node(const std::string& key) const {
@@ -67,16 +65,16 @@ TEST(Loader, SingleProjectTreeRecordsAndStartUp) {
     ASSERT_TRUE(l.loaded);
     EXPECT_TRUE(l.st.model.Loaded);
     EXPECT_TRUE(l.tree().visible);
-    const NodeId root = l.st.ProjectNodes.at(0);
+    const NodeId root = l.tree().Roots().at(0);
     EXPECT_EQ(l.tree().Node(root).key, "App.vbp");
     EXPECT_TRUE(l.tree().Node(root).expanded);
     EXPECT_TRUE(l.tree().Node(root).checked);
     EXPECT_EQ(ChildTexts(l.tree(), root), (std::vector<std::string>{"Classes", "Forms", "Modules"}));
     EXPECT_EQ(l.node("App.vbp_Modules").image, "module");
-    EXPECT_EQ(ChildTexts(l.tree(), l.st.FormFolderNodes().at(0)), (std::vector<std::string>{"frmMain.frm", "frmOther.frm"}));
+    EXPECT_EQ(ChildTexts(l.tree(), l.tree().Find("App.vbp_Forms")),
+              (std::vector<std::string>{"frmMain.frm", "frmOther.frm"}));
     EXPECT_TRUE(l.node("App.vbp_modA.bas").checked);
     EXPECT_TRUE(l.tree().Contains("App.vbp_modA.bas_Alpha_Sub_2"));
-    EXPECT_EQ(l.st.FileNodes.size(), 4u);
 
     const ProjectModel& m = l.st.model;
     ASSERT_EQ(m.ModuleFiles().size(), 1u);
@@ -86,10 +84,7 @@ TEST(Loader, SingleProjectTreeRecordsAndStartUp) {
     EXPECT_EQ(m.ModuleFiles()[0].fKey, "App.vbp_modA.bas");
     EXPECT_EQ(m.ModuleFiles()[0].fProject, "App.vbp");
     EXPECT_EQ(m.ModuleFiles()[0].fAppFldr, dir.path());
-    EXPECT_EQ(m.StartupObject, "frmMain.frm");
     EXPECT_EQ(m.StartupFile, "frmMain.frm");
-    EXPECT_TRUE(m.FormFiles()[0].fStartUpProc);  // the Startup= line came before its Form= line
-    EXPECT_FALSE(m.FormFiles()[1].fStartUpProc);
     EXPECT_EQ(m.ModuleProcedures().Find("app.vbp_MODA.BAS")->size(), 1u);
     EXPECT_EQ(m.BackupFolder, dir.path() + "Backup/");
     EXPECT_EQ(l.st.ProjectFolder, dir.path());
@@ -122,9 +117,8 @@ TEST(Loader, CheckingDefinitionsIsLoggedOncePerKindAndShownRationed) {
         SCOPED_TRACE(c.clockStep);
         FakeHost host;
         host.clockStep = c.clockStep;
-        ToolState st;
-        st.txtProject = dir.path() + "App.vbp";
-        ASSERT_TRUE(LoadProject(st, host, host, false));
+        LoadedProject st;
+        ASSERT_TRUE(LoadProject(st, dir.path() + "App.vbp", "", host, host, false).loaded);
         std::vector<std::string> shown;
         for (const std::string& line : host.status)
             if (line.rfind("Checking Definitions for ", 0) == 0) shown.push_back(line);
@@ -192,13 +186,12 @@ TEST(Loader, GroupWithAMemberInASubFolder) {
                                                    "Public Sub Go()", "End Sub"}));
     Loaded l(dir.path() + "All.vbg");
     ASSERT_TRUE(l.loaded);
-    const NodeId root = l.st.ProjectNodes.at(0);
+    ASSERT_EQ(l.tree().Roots().size(), 1u);
+    const NodeId root = l.tree().Roots().at(0);
     EXPECT_EQ(ChildTexts(l.tree(), root), (std::vector<std::string>{"Lib.vbp", "Main.vbp"}));
-    ASSERT_EQ(l.st.ProjectNodes.size(), 3u);
-    EXPECT_EQ(l.tree().Node(l.st.ProjectNodes[2]).key, "Lib.vbp");
-    EXPECT_FALSE(l.tree().Node(l.st.ProjectNodes[2]).expanded);
-    EXPECT_EQ(l.st.ModuleFolderNodes().size(), 3u);
-    EXPECT_EQ(l.tree().Node(l.st.ModuleFolderNodes()[2]).key, "Lib.vbp_Modules");
+    const NodeId lib = l.tree().Find("Lib.vbp");
+    EXPECT_FALSE(l.tree().Node(lib).expanded);
+    EXPECT_EQ(l.tree().Node(l.tree().Find("Lib.vbp_Modules")).parent, lib);
     const ProjectModel& m = l.st.model;
     // The file lists hold the files of every member, in group order.
     ASSERT_EQ(m.ModuleFiles().size(), 2u);
@@ -206,17 +199,15 @@ TEST(Loader, GroupWithAMemberInASubFolder) {
     EXPECT_EQ(m.ModuleFiles()[1].fKey, "Lib.vbp_modUtil.bas");
     EXPECT_EQ(m.ModuleFiles()[1].fAppFldr, dir.path() + "Lib/Sub/");
     EXPECT_EQ(m.ClassFiles().size(), 1u);
-    EXPECT_EQ(m.StartupObject, "Sub Main");
     EXPECT_EQ(m.StartupFile, "modMain.bas");
     EXPECT_EQ(m.StartupFileFolder, dir.path() + "Main/");
     ASSERT_EQ(m.Projects.size(), 2u);
     EXPECT_TRUE(m.Projects[0].startupProject);
     EXPECT_EQ(m.Projects[1].subFolder, "lib\\Sub\\");
-    EXPECT_EQ(l.st.ProjectSubFolder, "lib\\Sub\\");
     // The module-private check read each file from its own folder.
     for (const auto& d : m.ModuleDefinitions()) EXPECT_TRUE(d.Used) << d.Variable;
     ASSERT_EQ(m.ModuleDefinitions().size(), 2u);
-    for (const auto& p : *m.ModuleProcedures().Find("Lib.vbp_modUtil.bas")) EXPECT_EQ(p.pAppFldr(), dir.path());
+    for (const auto& p : *m.ModuleProcedures().Find("Lib.vbp_modUtil.bas")) EXPECT_EQ(p.pLoadFolder(), dir.path());
 }
 
 TEST(Loader, StartUpFormInASubFolderOfItsOwnProject) {
@@ -228,11 +219,8 @@ TEST(Loader, StartUpFormInASubFolderOfItsOwnProject) {
     WriteBytes(dir.file("B/frmMain.frm"), Form("frmMain", "Form_Load"));
     Loaded l(dir.path() + "G.vbg");
     ASSERT_TRUE(l.loaded);
-    EXPECT_EQ(l.st.model.StartupObject, "frmMain.frm");
     EXPECT_EQ(l.st.model.StartupFile, "Forms\\frmMain.frm");
     EXPECT_EQ(l.st.model.StartupFileFolder, dir.path() + "A/");
-    EXPECT_FALSE(l.st.model.FormFiles()[0].fStartUpProc);  // its Form= line came before the Startup= line
-    EXPECT_TRUE(l.st.model.FormFiles()[1].fStartUpProc);   // the name part matches StartupObject
 }
 
 // A UTF-8 byte-order mark is not read as text: the group's first member, the project's first
@@ -359,9 +347,8 @@ TEST(Loader, UnexpectedErrorsAbandonTheLoadAndTheProgramGoesOn) {
         for (const auto& [name, bytes] : c.files) WriteBytes(dir.file(name), bytes);
         if (c.setup) c.setup(dir.path());
         FakeHost host;
-        ToolState st;
-        st.txtProject = dir.path() + c.project;
-        EXPECT_FALSE(LoadProject(st, host, host, true)) << c.name;
+        LoadedProject st;
+        EXPECT_FALSE(LoadProject(st, dir.path() + c.project, "", host, host, true).loaded) << c.name;
         EXPECT_FALSE(st.model.Loaded) << c.name;
         EXPECT_FALSE(st.LoadBusy) << c.name;
         ASSERT_EQ(host.boxes.size(), 1u) << c.name;
@@ -373,8 +360,7 @@ TEST(Loader, UnexpectedErrorsAbandonTheLoadAndTheProgramGoesOn) {
         // The program goes on: the next load of a sound project works with the same state.
         WriteBytes(dir.file("Good.vbp"), CrLf({"Module=g; g.bas"}));
         WriteBytes(dir.file("g.bas"), Module("g", "Fine"));
-        st.txtProject = dir.path() + "Good.vbp";
-        EXPECT_TRUE(LoadProject(st, host, host, false)) << c.name;
+        EXPECT_TRUE(LoadProject(st, dir.path() + "Good.vbp", "", host, host, false).loaded) << c.name;
         EXPECT_TRUE(st.model.Loaded);
         EXPECT_EQ(st.model.ModuleFiles().size(), 1u);
     }
@@ -482,9 +468,8 @@ TEST(Loader, AFolderThatMayNotBeEnteredSaysPermissionDenied) {
     ::chmod((dir.path() + "Locked").c_str(), ::geteuid() == 0 ? 0700 : 0);
     const std::string said = AsOrdinaryUser([&] {
         FakeHost host;
-        ToolState st;
-        st.txtProject = dir.path() + "App.vbp";
-        const bool loaded = LoadProject(st, host, host, false);
+        LoadedProject st;
+        const bool loaded = LoadProject(st, dir.path() + "App.vbp", "", host, host, false).loaded;
         return std::string(loaded ? "loaded" : "not loaded") + ": " + host.LastBox();
     });
     ::chmod((dir.path() + "Locked").c_str(), 0755);
@@ -495,27 +480,22 @@ TEST(Loader, AFolderThatMayNotBeEnteredSaysPermissionDenied) {
 TEST(Loader, ProjectThatDoesNotExistBusyLoadAndElapsedTime) {
     testsupport::TempDir dir;
     FakeHost host;
-    ToolState st;
-    st.txtProject = dir.path() + "None.vbp";
-    EXPECT_FALSE(LoadProject(st, host, host, true));
+    LoadedProject st;
+    EXPECT_FALSE(LoadProject(st, dir.path() + "None.vbp", "", host, host, true).loaded);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Project does not exist - " + dir.path() + "None.vbp");
     host.boxes.clear();
-    st.txtProject = "   ";
-    EXPECT_FALSE(LoadProject(st, host, host, true));
+    EXPECT_FALSE(LoadProject(st, "   ", "", host, host, true).loaded);
     EXPECT_TRUE(host.boxes.empty());
 
     WriteBytes(dir.file("A.vbp"), CrLf({"Module=a; a.bas"}));
     WriteBytes(dir.file("a.bas"), Module("a", "One"));
-    st.txtProject = dir.path() + "A.vbp";
     st.LoadBusy = true;
-    EXPECT_FALSE(LoadProject(st, host, host, true));
+    EXPECT_FALSE(LoadProject(st, dir.path() + "A.vbp", "", host, host, true).loaded);
     EXPECT_TRUE(st.treProject.empty());
     st.LoadBusy = false;
-    st.RoutinesMatched = true;
     host.cancel = true;  // left over from an earlier command: a load clears it
-    EXPECT_TRUE(LoadProject(st, host, host, true));
-    EXPECT_FALSE(st.RoutinesMatched);
+    EXPECT_TRUE(LoadProject(st, dir.path() + "A.vbp", "", host, host, true).loaded);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, "Reports Creation Elapsed Time - 00:00:00");
     EXPECT_EQ(ElapsedTimeText(3725.4), "01:02:05");
@@ -553,12 +533,10 @@ TEST(Loader, CancelLeavesTheTreeHiddenAndTheProjectNotLoaded) {
     o.lines = 3000;
     const auto project = bench::GenerateProject(dir.path(), o);
     FakeHost host;
-    ToolState st;
-    st.txtProject = project.projectPath;
-    st.ProjectChanged = true;
+    LoadedProject st;
     host.cancelOnStatus = "Scanning modGen3.bas";  // the third of six files
     bool loaded = true;
-    LoadProjectTree(st, host, loaded);
+    LoadProjectTree(st, project.projectPath, host, loaded);
     EXPECT_FALSE(loaded);
     EXPECT_FALSE(st.model.Loaded);
     EXPECT_FALSE(st.treProject.visible);
@@ -568,9 +546,9 @@ TEST(Loader, CancelLeavesTheTreeHiddenAndTheProjectNotLoaded) {
 
 TEST(Loader, ShippedExampleLoads) {
     FakeHost host;
-    ToolState st;
-    st.txtProject = std::string(QUILLET_SOURCE_DIR) + "/examples/Sample/Sample.vbp";
-    ASSERT_TRUE(LoadProject(st, host, host, false));
+    LoadedProject st;
+    ASSERT_TRUE(
+        LoadProject(st, std::string(QUILLET_SOURCE_DIR) + "/examples/Sample/Sample.vbp", "", host, host, false).loaded);
     EXPECT_EQ(st.model.ModuleFiles().size(), 1u);
     EXPECT_EQ(st.model.FormFiles().size(), 1u);
     EXPECT_EQ(st.model.ClassFiles().size(), 1u);
@@ -580,28 +558,6 @@ TEST(Loader, ShippedExampleLoads) {
             EXPECT_FALSE(f.FDataOnly) << f.fFilename;
         }
     EXPECT_TRUE(host.boxes.empty());
-}
-
-TEST(SplitPath, FolderFlagAndSplitting) {
-    std::string path = "/home/u/proj", folder = "f", name = "n";
-    SplitPath(path, folder, name, true);
-    EXPECT_EQ(path, "/home/u/proj/");
-    EXPECT_EQ(folder, "/home/u/proj/");
-    std::string empty;
-    folder = "f";
-    SplitPath(empty, folder, name, true);
-    EXPECT_EQ(empty, "");
-    EXPECT_EQ(folder, "");
-    path = "/home/u/App.vbp";
-    SplitPath(path, folder, name, false);
-    EXPECT_EQ(folder, "/home/u/");
-    EXPECT_EQ(name, "App.vbp");
-    path = "App.vbp";
-    folder = "f";
-    name = "n";
-    SplitPath(path, folder, name, false);
-    EXPECT_EQ(folder, "f");
-    EXPECT_EQ(name, "n");
 }
 
 TEST(ProjectFiles, LinesKeysAndGroupMembers) {

@@ -15,6 +15,7 @@
 #include "engine/addcode.h"
 #include "engine/changelock.h"
 #include "engine/commit.h"
+#include "engine/undo.h"
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
@@ -71,7 +72,7 @@ void SecondEngineIsRefused(const ProjectFolder& f) {
     for (const auto& box : second.host.boxes) EXPECT_FALSE(IsQuestion(box)) << box.text;
     AddCode(second);
     EXPECT_EQ(second.host.LastBox().rfind("Nothing was changed:\r\nBackup: " + kHeld, 0), 0u) << second.host.LastBox();
-    UndoLastChange(second.st, second.host, second.host.Files());
+    second.Undo();
     EXPECT_EQ(second.host.LastBox().rfind(kHeld, 0), 0u) << second.host.LastBox();
     EXPECT_NE(second.host.LastBox().find("nothing was undone"), std::string::npos) << second.host.LastBox();
     EXPECT_EQ(ProjectTree(f), before);
@@ -109,7 +110,7 @@ TEST(OneChangeAtATime, ASecondEngineChangesNothingWhileTheFirstHoldsTheProject) 
                  if (files.log.back().rfind("Rename " + f.path("Backup/"), 0) == 0) during();
              };
              Session s(f, "App.vbp", true, {}, "", &files);
-             UndoLastChange(s.st, s.host, s.host.Files());
+             s.Undo();
              return s.host.LastBox();
          },
          "Last Changes Undone"},
@@ -131,7 +132,7 @@ TEST(OneChangeAtATime, ASecondEngineChangesNothingWhileTheFirstHoldsTheProject) 
              s.host.onBox = [&](const enginetest::FakeHost::Box& b) {
                  if (IsQuestion(b)) during();
              };
-             engine::LoadProject(s.st, s.host, s.host, false);
+             s.Load(false);
              return s.host.LastBox();
          },
          "The interrupted change to App.vbp has now been completed:"},
@@ -149,8 +150,8 @@ TEST(OneChangeAtATime, ASecondEngineChangesNothingWhileTheFirstHoldsTheProject) 
         EXPECT_EQ(said.find("another program"), std::string::npos) << said;
         Session later(f, "App.vbp");
         EXPECT_TRUE(later.host.boxes.empty()) << later.host.LastBox();
-        if (later.st.UndoAvailable) {
-            UndoLastChange(later.st, later.host, later.host.Files());
+        if (later.undoAvailable) {
+            later.Undo();
             EXPECT_EQ(later.host.LastBox(), "Last Changes Undone");
         }
         EXPECT_EQ(Contents(f), Original());
@@ -169,7 +170,7 @@ TEST(OneChangeAtATime, AHolderThatDiesLeavesNoLock) {
         {
             Session s(f, "App.vbp");
             AddCode(s);
-            ASSERT_TRUE(s.st.UndoAvailable);
+            ASSERT_TRUE(s.undoAvailable);
         }
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -198,8 +199,8 @@ TEST(OneChangeAtATime, AHolderThatDiesLeavesNoLock) {
 
         Session s(f, "App.vbp");
         EXPECT_TRUE(s.host.boxes.empty()) << s.host.LastBox();
-        ASSERT_TRUE(s.st.UndoAvailable);
-        UndoLastChange(s.st, s.host, s.host.Files());
+        ASSERT_TRUE(s.undoAvailable);
+        s.Undo();
         EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
         EXPECT_EQ(Contents(f), Original());
         EXPECT_FALSE(f.Exists("Backup"));
@@ -226,7 +227,7 @@ TEST(OneChangeAtATime, ADiskWithoutLocksIsSaidOnce) {
     EXPECT_EQ(std::count_if(s.host.boxes.begin(), s.host.boxes.end(), said), 1);
     EXPECT_EQ(s.host.LastBox().rfind("Code Processing Done", 0), 0u) << s.host.LastBox();
     s.host.boxes.clear();
-    UndoLastChange(s.st, s.host, s.host.Files());
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(std::count_if(s.host.boxes.begin(), s.host.boxes.end(), said), 0);
     EXPECT_EQ(Contents(f), Original());

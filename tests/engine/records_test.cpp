@@ -15,6 +15,8 @@
 #include "engine/addcode.h"
 #include "engine/commit.h"
 #include "engine/journal.h"
+#include "engine/proofs.h"
+#include "engine/undo.h"
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
@@ -87,8 +89,8 @@ TEST(PrivateRecords, ChangesFolderKeyAndProofsAreTheUsersAloneWhateverTheUmask) 
         // Still our own record: undo takes the change back.
         Session next(f, "App/App.vbp");
         EXPECT_TRUE(next.host.boxes.empty()) << next.host.LastBox();
-        ASSERT_TRUE(next.st.UndoAvailable);
-        UndoLastChange(next.st, next.host, next.host.Files());
+        ASSERT_TRUE(next.undoAvailable);
+        next.Undo();
         EXPECT_EQ(next.host.LastBox(), "Last Changes Undone");
         EXPECT_EQ(f.Read("App/modA.bas"), kModA);
     }
@@ -176,7 +178,7 @@ TEST(PrivateRecords, ProofsThatAnotherUserCouldHaveWrittenAreNotTrusted) {
             Session s(f, "App/App.vbp");
             s.Check("App.vbp_modB.bas", false);
             AddCode(s);
-            ASSERT_TRUE(s.st.UndoAvailable);
+            ASSERT_TRUE(s.undoAvailable);
             changed = f.Read("App/modA.bas");
         }
         OtherUsers files;
@@ -192,8 +194,8 @@ TEST(PrivateRecords, ProofsThatAnotherUserCouldHaveWrittenAreNotTrusted) {
             EXPECT_NE(said.find("Undo and the recovery of an interrupted change are not offered, and no change is made"),
                       std::string::npos)
                 << said;
-            EXPECT_FALSE(s.st.UndoAvailable);
-            UndoLastChange(s.st, s.host, s.host.Files());
+            EXPECT_FALSE(s.undoAvailable);
+            s.Undo();
             EXPECT_EQ(s.host.LastBox(), "There is no change to undo");
             AddCode(s);
             EXPECT_EQ(s.host.LastBox().rfind("Nothing was changed:\r\nBackup: Quillet cannot keep the proof of its "
@@ -205,15 +207,15 @@ TEST(PrivateRecords, ProofsThatAnotherUserCouldHaveWrittenAreNotTrusted) {
             EXPECT_EQ(f.Read("App/modB.bas.qlt"), "the user's notes");
             // Told once.
             const std::size_t shown = s.host.boxes.size();
-            ASSERT_TRUE(engine::LoadProject(s.st, s.host, s.host, false));
+            ASSERT_TRUE(s.Load(false));
             EXPECT_EQ(s.host.boxes.size(), shown) << s.host.LastBox();
         }
         c.setRight(f, files);
         Session s(f, "App/App.vbp", true, {}, "", &files);
         ASSERT_TRUE(s.loaded);
         EXPECT_TRUE(s.host.boxes.empty()) << s.host.LastBox();
-        ASSERT_TRUE(s.st.UndoAvailable);
-        UndoLastChange(s.st, s.host, s.host.Files());
+        ASSERT_TRUE(s.undoAvailable);
+        s.Undo();
         EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
         EXPECT_EQ(f.Read("App/modA.bas"), kModA);
     }
@@ -231,7 +233,7 @@ TEST(PrivateRecords, AForgedKeyAndProofInAFolderOthersMayWriteChangeNothing) {
     {
         Session s(f, "App/App.vbp");
         AddCode(s);
-        ASSERT_TRUE(s.st.UndoAvailable);
+        ASSERT_TRUE(s.undoAvailable);
     }
     // The other user's work, done while the folder is open to the group.
     const std::string changes = f.DataFolder() + "Changes";
@@ -260,8 +262,8 @@ TEST(PrivateRecords, AForgedKeyAndProofInAFolderOthersMayWriteChangeNothing) {
     Session s(f, "App/App.vbp", true, {msgbox::kYes});
     ASSERT_FALSE(s.host.boxes.empty());
     EXPECT_NE(s.host.boxes[0].text.find("can be written by other users"), std::string::npos) << s.host.boxes[0].text;
-    EXPECT_FALSE(s.st.UndoAvailable);
-    UndoLastChange(s.st, s.host, s.host.Files());
+    EXPECT_FALSE(s.undoAvailable);
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "There is no change to undo");
     EXPECT_EQ(f.Read("victim.txt"), kVictim);
     EXPECT_EQ(f.Read("App/Backup/evil"), "evil");
@@ -333,8 +335,8 @@ TEST(MovedProject, ACrashAtEveryStepOfTheCommitThenAMoveIsCompletedOrRolledBackW
                 EXPECT_TRUE(contents(f, moved) == before || contents(f, moved) == after);
                 EXPECT_EQ(f.FilesEndingIn(".qlt"), std::vector<std::string>{});
                 if (contents(f, moved) == after) {
-                    ASSERT_TRUE(next.st.UndoAvailable);
-                    UndoLastChange(next.st, next.host, next.host.Files());
+                    ASSERT_TRUE(next.undoAvailable);
+                    next.Undo();
                     EXPECT_EQ(contents(f, moved), before);
                 }
                 continue;
@@ -342,13 +344,13 @@ TEST(MovedProject, ACrashAtEveryStepOfTheCommitThenAMoveIsCompletedOrRolledBackW
             ++askedCount;
             if (answer == msgbox::kYes) {
                 EXPECT_EQ(contents(f, moved), after);
-                EXPECT_TRUE(next.st.UndoAvailable);
-                UndoLastChange(next.st, next.host, next.host.Files());
+                EXPECT_TRUE(next.undoAvailable);
+                next.Undo();
                 EXPECT_EQ(next.host.LastBox(), "Last Changes Undone");
                 EXPECT_EQ(contents(f, moved), before);
             } else if (answer == msgbox::kNo) {
                 EXPECT_EQ(contents(f, moved), before);
-                EXPECT_FALSE(next.st.UndoAvailable);
+                EXPECT_FALSE(next.undoAvailable);
                 EXPECT_FALSE(f.Exists(moved + "Backup"));
             } else {
                 EXPECT_EQ(contents(f, moved), atCrash);
@@ -428,13 +430,13 @@ TEST(MovedProject, ItsRecordsStayOursWhenItsOldPlaceIsUsedAgain) {
         EXPECT_TRUE(isQuestion(moved.host.boxes.front())) << moved.host.boxes.front().text;
         if (answer == msgbox::kYes) {
             EXPECT_EQ(contents(f, "Moved/App/"), after);
-            ASSERT_TRUE(moved.st.UndoAvailable);
-            UndoLastChange(moved.st, moved.host, moved.host.Files());
+            ASSERT_TRUE(moved.undoAvailable);
+            moved.Undo();
             EXPECT_EQ(moved.host.LastBox(), "Last Changes Undone");
             EXPECT_EQ(contents(f, "Moved/App/"), before);
         } else if (answer == msgbox::kNo) {
             EXPECT_EQ(contents(f, "Moved/App/"), before);
-            EXPECT_FALSE(moved.st.UndoAvailable);
+            EXPECT_FALSE(moved.undoAvailable);
         } else {
             EXPECT_EQ(contents(f, "Moved/App/"), atCrash);
             Session again(f, "Moved/App/App.vbp", true, {msgbox::kNo});
@@ -453,8 +455,8 @@ TEST(MovedProject, ItsRecordsStayOursWhenItsOldPlaceIsUsedAgain) {
         // The change at the old place is the user's too.
         Session old(f, "App/App.vbp");
         EXPECT_TRUE(old.host.boxes.empty()) << old.host.LastBox();
-        ASSERT_TRUE(old.st.UndoAvailable);
-        UndoLastChange(old.st, old.host, old.host.Files());
+        ASSERT_TRUE(old.undoAvailable);
+        old.Undo();
         EXPECT_EQ(old.host.LastBox(), "Last Changes Undone");
         EXPECT_EQ(contents(f, "App/"), before);
     }
@@ -474,8 +476,8 @@ TEST(MovedProject, ItsRecordsStayOursWhenItsOldPlaceIsUsedAgain) {
     }
     Session moved(f, "Moved/App.vbp");
     EXPECT_TRUE(moved.host.boxes.empty()) << moved.host.LastBox();
-    ASSERT_TRUE(moved.st.UndoAvailable);
-    UndoLastChange(moved.st, moved.host, moved.host.Files());
+    ASSERT_TRUE(moved.undoAvailable);
+    moved.Undo();
     EXPECT_EQ(moved.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(f.Read("Moved/modA.bas"), kModA);
     EXPECT_EQ(f.Read("Moved/modB.bas"), kModB);
@@ -491,13 +493,13 @@ TEST(MovedProject, ACopyOfARecordSettledWhereItWasWrittenIsSaidToBeTheUsers) {
     {
         Session s(f, "App/App.vbp");
         AddCode(s);
-        ASSERT_TRUE(s.st.UndoAvailable);
+        ASSERT_TRUE(s.undoAvailable);
     }
     const std::string changedA = f.Read("App/modA.bas");
     std::filesystem::copy(f.path("App"), f.path("Copy"), std::filesystem::copy_options::recursive);
     {
         Session original(f, "App/App.vbp");
-        UndoLastChange(original.st, original.host, original.host.Files());
+        original.Undo();
         ASSERT_EQ(original.host.LastBox(), "Last Changes Undone");
     }
     Session copy(f, "Copy/App.vbp");
@@ -509,7 +511,7 @@ TEST(MovedProject, ACopyOfARecordSettledWhereItWasWrittenIsSaidToBeTheUsers) {
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("someone else"), std::string::npos) << said;
-    EXPECT_FALSE(copy.st.UndoAvailable);
+    EXPECT_FALSE(copy.undoAvailable);
     EXPECT_EQ(f.Read("Copy/modA.bas"), changedA);
 }
 
@@ -556,7 +558,7 @@ TEST(MovedProject, ACopyTouchesOnlyItsOwnFiles) {
     {
         Session s(f, "App/App.vbp");
         AddCode(s);
-        ASSERT_TRUE(s.st.UndoAvailable);
+        ASSERT_TRUE(s.undoAvailable);
     }
     const std::string changedA = f.Read("App/modA.bas"), changedB = f.Read("App/Lib/modB.bas"),
                       changedC = f.Read("Common/modC.bas");
@@ -567,8 +569,8 @@ TEST(MovedProject, ACopyTouchesOnlyItsOwnFiles) {
     {
         Session copy(f, "Copy/App.vbp");
         EXPECT_TRUE(copy.host.boxes.empty()) << copy.host.LastBox();
-        ASSERT_TRUE(copy.st.UndoAvailable);
-        UndoLastChange(copy.st, copy.host, copy.host.Files());
+        ASSERT_TRUE(copy.undoAvailable);
+        copy.Undo();
         const std::string said = copy.host.LastBox();
         EXPECT_EQ(said.rfind("Last Changes Undone", 0), 0u) << said;
         EXPECT_NE(said.find(ShownName(f.path("Common/modC.bas")) +
@@ -585,13 +587,13 @@ TEST(MovedProject, ACopyTouchesOnlyItsOwnFiles) {
     std::filesystem::copy(f.path("App"), f.path("Copy2"), std::filesystem::copy_options::recursive);
     {
         Session other(f, "Copy2/App.vbp", true, {}, f.path("other-user/"));
-        EXPECT_FALSE(other.st.UndoAvailable);
+        EXPECT_FALSE(other.undoAvailable);
         ASSERT_FALSE(other.host.boxes.empty());
         EXPECT_NE(other.host.boxes[0].text.find("Quillet did not write it for you"), std::string::npos);
     }
     Session original(f, "App/App.vbp");
-    ASSERT_TRUE(original.st.UndoAvailable);
-    UndoLastChange(original.st, original.host, original.host.Files());
+    ASSERT_TRUE(original.undoAvailable);
+    original.Undo();
     EXPECT_EQ(original.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(f.Read("App/modA.bas"), kModA);
     EXPECT_EQ(f.Read("App/Lib/modB.bas"), kModB);
@@ -639,7 +641,7 @@ TEST(MovedProject, RecoveryInACopyTouchesOnlyItsOwnFiles) {
         EXPECT_NE(f.Read("Copy/modB.bas"), kModB);
         EXPECT_EQ(f.Read("Common/modC.bas"), kModC);
         EXPECT_EQ(f.Read("App/modB.bas"), kModB);
-        EXPECT_TRUE(copy.st.UndoAvailable);
+        EXPECT_TRUE(copy.undoAvailable);
     }
     Session original(f, "App/App.vbp", true, {msgbox::kNo});
     ASSERT_FALSE(original.host.boxes.empty());

@@ -12,6 +12,7 @@
 #include "engine/addcode.h"
 #include "engine/commit.h"
 #include "engine/journal.h"
+#include "engine/undo.h"
 #include "platform/paths.h"
 #include "tests/engine/rewrite_fixture.h"
 
@@ -46,10 +47,10 @@ struct Committed {
         backup = app + "Backup/";
         Session s(f, "App/App.vbp");
         EXPECT_TRUE(s.loaded);
-        s.st.SelectedPreCode = {"P"};
+        s.options.preCode = {"P"};
         s.Check("App.vbp_Lib\\modB.bas", false);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
-        EXPECT_TRUE(s.st.UndoAvailable);
+        s.AddCode();
+        EXPECT_TRUE(s.undoAvailable);
     }
     ChangeJournal Journal() const {
         RecordProofs proofs(SystemFileOps(), f.DataFolder());
@@ -154,8 +155,8 @@ TEST(UntrustedJournal, EntriesOutsideTheProjectAreRefusedInEveryState) {
 
             Session s(c.f, "App/App.vbp", true, {msgbox::kYes});
             if (state == ChangeJournal::State::Committed) {
-                ASSERT_TRUE(s.st.UndoAvailable);
-                UndoLastChange(s.st, s.host, s.host.Files());
+                ASSERT_TRUE(s.undoAvailable);
+                s.Undo();
                 EXPECT_EQ(c.f.Read("App/modA.bas"), kModA);  // the entry of the project's own file is undone
             } else {
                 ASSERT_GE(s.host.boxes.size(), 2u);
@@ -181,7 +182,7 @@ TEST(UntrustedJournal, BackupFolderThatIsASymbolicLinkIsNotRead) {
     const std::string now = c.f.Read("App/modA.bas");
     Session s(c.f, "App/App.vbp", true, {msgbox::kNo});
     EXPECT_TRUE(s.host.boxes.empty());
-    EXPECT_FALSE(s.st.UndoAvailable);
+    EXPECT_FALSE(s.undoAvailable);
     EXPECT_EQ(c.f.Read("App/modA.bas"), now);
 }
 
@@ -212,8 +213,8 @@ struct Interrupted {
             FaultyFiles counter;
             Session s(clean, "App.vbp", false);
             s.host.files = &counter;
-            s.st.SelectedPreCode = {"P"};
-            cmdAddCode_Click(s.st, s.host, s.host.Files());
+            s.options.preCode = {"P"};
+            s.AddCode();
             for (std::size_t i = 0; i < counter.log.size(); ++i)
                 if (counter.log[i] == "Exchange " + clean.path("modA.bas")) renameOfModA = static_cast<long>(i) + 1;
             for (const auto& [name, bytes] : before) after[name] = clean.Read(name);
@@ -222,9 +223,9 @@ struct Interrupted {
         FaultyFiles crash;
         Session s(f, "App.vbp", false);
         s.host.files = &crash;
-        s.st.SelectedPreCode = {"P"};
+        s.options.preCode = {"P"};
         crash.Arm(FaultyFiles::Mode::CrashAfter, renameOfModA);
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
     }
     std::map<std::string, std::string> Now() const {
         std::map<std::string, std::string> now;
@@ -285,14 +286,14 @@ TEST(InterruptedChange, CompletedRolledBackOrLeftAsTheUserSays) {
         const auto& wantB = std::string(c.modB) == "new" ? i.after : i.before;
         EXPECT_EQ(i.f.Read("modA.bas"), wantA.at("modA.bas"));
         EXPECT_EQ(i.f.Read("modB.bas"), wantB.at("modB.bas"));
-        EXPECT_EQ(s.st.UndoAvailable, c.undoAvailable);
+        EXPECT_EQ(s.undoAvailable, c.undoAvailable);
         if (c.answer != msgbox::kCancel) {
             // What this program wrote and did not use is gone.
             EXPECT_EQ(i.f.FilesEndingIn(".qlt"), std::vector<std::string>{});
         } else {
             // Left as it is: asked again next time, and no new change may replace its journal.
-            s.st.SelectedPreCode = {"P"};
-            cmdAddCode_Click(s.st, s.host, s.host.Files());
+            s.options.preCode = {"P"};
+            s.AddCode();
             EXPECT_NE(s.host.LastBox().find("the last change to App.vbp was interrupted and is neither completed nor "
                                             "rolled back"),
                       std::string::npos)
@@ -322,7 +323,7 @@ TEST(InterruptedChange, PendingCopiesOfARunCutShortAreRemoved) {
         FaultyFiles crash;
         Session s(f, "App.vbp", false);
         s.host.files = &crash;
-        s.st.SelectedPreCode = {"P"};
+        s.options.preCode = {"P"};
         s.Check("App.vbp_modB.bas", false);
         // The process dies right after modA's pending copy reached the disk.
         crash.beforeOp = [&](long n) {
@@ -330,7 +331,7 @@ TEST(InterruptedChange, PendingCopiesOfARunCutShortAreRemoved) {
             crash.mode = FaultyFiles::Mode::CrashAfter;
             crash.target = n;
         };
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.AddCode();
     }
     ASSERT_TRUE(f.Exists("modA.bas.qlt"));
     ASSERT_TRUE(f.Exists("Backup/Quillet.pending"));
@@ -341,7 +342,7 @@ TEST(InterruptedChange, PendingCopiesOfARunCutShortAreRemoved) {
     EXPECT_EQ(f.Read("other.bas.qlt"), "not of a listed file");
     EXPECT_FALSE(f.Exists("Backup/Quillet.pending"));
     EXPECT_EQ(f.Read("modA.bas"), kModA);
-    EXPECT_FALSE(next.st.UndoAvailable);
+    EXPECT_FALSE(next.undoAvailable);
 }
 
 }  // namespace
@@ -411,8 +412,8 @@ TEST(ForeignRecords, AForgedJournalRenamesNothingOffersNoUndoAndIsNamedOnce) {
                 EXPECT_NE(s.host.boxes[0].text.find("Backup/Quillet.journal: " + kForeignNote), std::string::npos)
                     << s.host.boxes[0].text;
                 for (const auto& box : s.host.boxes) EXPECT_EQ(box.style & msgbox::kYesNo, 0) << box.text;  // nothing asked
-                EXPECT_FALSE(s.st.UndoAvailable);
-                UndoLastChange(s.st, s.host, s.host.Files());
+                EXPECT_FALSE(s.undoAvailable);
+                s.Undo();
                 EXPECT_EQ(s.host.LastBox(), "There is no change to undo");
 
                 EXPECT_EQ(g.f.Read("victim.txt"), kVictim);
@@ -467,9 +468,9 @@ TEST(ForeignRecords, AJournalOfAnotherUserIsForeign) {
     std::string changed;
     {
         Session a(f, "App.vbp");
-        a.st.SelectedPreCode = {"P"};
-        cmdAddCode_Click(a.st, a.host, a.host.Files());
-        ASSERT_TRUE(a.st.UndoAvailable);
+        a.options.preCode = {"P"};
+        a.AddCode();
+        ASSERT_TRUE(a.undoAvailable);
         changed = f.Read("modA.bas");
     }
     const std::string other = f.path("other-user/");
@@ -481,15 +482,15 @@ TEST(ForeignRecords, AJournalOfAnotherUserIsForeign) {
                     testsupport::WriteBytes(other + "Changes/" + e.path().filename().string(),
                                             testsupport::ReadBytes(e.path().string()));
         Session b(f, "App.vbp", true, {msgbox::kYes}, other);
-        EXPECT_FALSE(b.st.UndoAvailable);
-        UndoLastChange(b.st, b.host, b.host.Files());
+        EXPECT_FALSE(b.undoAvailable);
+        b.Undo();
         EXPECT_EQ(b.host.LastBox(), "There is no change to undo");
         EXPECT_EQ(f.Read("modA.bas"), changed);
     }
     Session a(f, "App.vbp");
     EXPECT_TRUE(a.host.boxes.empty());
-    ASSERT_TRUE(a.st.UndoAvailable);
-    UndoLastChange(a.st, a.host, a.host.Files());
+    ASSERT_TRUE(a.undoAvailable);
+    a.Undo();
     EXPECT_EQ(a.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(f.Read("modA.bas"), kModA);
 }
@@ -545,8 +546,8 @@ TEST(InterruptedChange, ACrashAtEveryStepOfTheCommitIsCompletedOrRolledBackWhole
         return now;
     };
     const auto run = [](Session& s) {
-        s.st.SelectedPreCode = {"P"};
-        cmdAddCode_Click(s.st, s.host, s.host.Files());
+        s.options.preCode = {"P"};
+        s.AddCode();
     };
     std::map<std::string, std::string> before, after;
     long journalWrite = 0, operations = 0;
@@ -593,12 +594,12 @@ TEST(InterruptedChange, ACrashAtEveryStepOfTheCommitIsCompletedOrRolledBackWhole
             if (answer == msgbox::kYes) {
                 EXPECT_EQ(contents(f), after);
                 for (const auto& [name, old] : before) EXPECT_TRUE(f.BackupHolds(old)) << name;
-                EXPECT_TRUE(next.st.UndoAvailable);
-                UndoLastChange(next.st, next.host, next.host.Files());
+                EXPECT_TRUE(next.undoAvailable);
+                next.Undo();
                 EXPECT_EQ(contents(f), before);
             } else if (answer == msgbox::kNo) {
                 EXPECT_EQ(contents(f), before);
-                EXPECT_FALSE(next.st.UndoAvailable);
+                EXPECT_FALSE(next.undoAvailable);
                 EXPECT_FALSE(f.Exists("Backup")) << "what the change put in the backup folder stays";
             } else {
                 EXPECT_EQ(contents(f), atCrash);

@@ -14,9 +14,12 @@
 #include <unistd.h>
 
 #include "engine/addcode.h"
+#include "engine/command.h"
 #include "engine/fileops.h"
+#include "engine/linenumbers.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
+#include "engine/undo.h"
 #include "tests/engine/fake_host.h"
 #include "tests/support/testsupport.h"
 
@@ -74,24 +77,75 @@ struct ProjectFolder {
     }
 };
 
-// A loaded project: the fake host reloads through engine::LoadProject unless `reload` is off.
+// A loaded project, and the commands run on it as the tool window runs them: the command, then
+// what its outcome asks for (the tool project saved, counted; the project loaded again unless
+// `reload` is off; ChangeCanBeUndone asked again), then its closing message.
 struct Session {
     FakeHost host;
-    engine::ToolState st;
+    engine::LoadedProject st;
+    engine::RewriteOptions options;  // the user's choices; options.dataFolder the per-user data folder
+    std::string path;                // the project file as the path box holds it
+    bool reload = true;
     bool loaded = false;
+    bool undoAvailable = false;  // the window's Undo button
+    int reloads = 0, saves = 0;  // the reloads and tool project saves that commands asked for
     // `answers`: the answers to the message boxes of the load (a question about an interrupted change).
     // `dataFolder`: the per-user data folder (another user's, for one); the folder's "data/" when empty.
     // `files`: the files the load and the commands work on (the system's when null).
     Session(const ProjectFolder& folder, const std::string& projectFile, bool reload = true,
-            std::deque<int> answers = {}, const std::string& dataFolder = "", engine::FileOps* files = nullptr) {
-        st.txtProject = folder.path(projectFile);
-        st.ApplicationDataFolderLocal = dataFolder.empty() ? folder.DataFolder() : dataFolder;
-        host.state = &st;
+            std::deque<int> answers = {}, const std::string& dataFolder = "", engine::FileOps* files = nullptr)
+        : path(folder.path(projectFile)), reload(reload) {
+        options.dataFolder = dataFolder.empty() ? folder.DataFolder() : dataFolder;
         host.files = files;
         host.answers = std::move(answers);
-        loaded = engine::LoadProject(st, host, host, false);
-        if (!reload) host.state = nullptr;
+        Load(false);
     }
+    // Loads the project named by `path`, as the window does: the outcome sets its flags.
+    bool Load(bool showElapsedTime) {
+        const engine::LoadOutcome outcome =
+            engine::LoadProject(st, path, options.dataFolder, host, host, showElapsedTime);
+        loaded = outcome.loaded;
+        undoAvailable = outcome.undoAvailable;
+        return loaded;
+    }
+
+    engine::CommandOutcome AddCode() {
+        engine::CommandOutcome outcome = engine::AddCode(st, options, host, host.Files());
+        if (outcome.ran) {
+            ++saves;
+            Reload(false);
+            host.ProcessEvents();
+            undoAvailable = CanUndo();
+        }
+        return Show(std::move(outcome));
+    }
+    engine::CommandOutcome NumberLines() {
+        engine::CommandOutcome outcome = engine::NumberLines(st, options, host, host.Files());
+        if (outcome.ran) undoAvailable = CanUndo();
+        return Show(std::move(outcome));
+    }
+    engine::CommandOutcome RemoveLineNumbers() {
+        engine::CommandOutcome outcome = engine::RemoveLineNumbers(st, options.dataFolder, host, host.Files());
+        if (outcome.ran) undoAvailable = CanUndo();
+        return Show(std::move(outcome));
+    }
+    engine::CommandOutcome Undo() {
+        engine::CommandOutcome outcome = engine::UndoLastChange(st, options.dataFolder, host, host.Files());
+        undoAvailable = false;
+        if (outcome.reload) Reload(true);
+        undoAvailable = CanUndo();
+        return Show(std::move(outcome));
+    }
+    bool CanUndo() { return engine::ChangeCanBeUndone(st, options.dataFolder, host.Files()); }
+    void Reload(bool showElapsedTime) {
+        ++reloads;
+        if (reload) Load(showElapsedTime);
+    }
+    engine::CommandOutcome Show(engine::CommandOutcome outcome) {
+        engine::ShowOutcome(host, outcome, "Quillet");
+        return outcome;
+    }
+
     // Ticks or unticks a node and everything below it, as a click on its check box does.
     void Check(const std::string& key, bool checked) {
         const engine::NodeId id = st.treProject.Find(key);
@@ -114,8 +168,8 @@ struct Session {
 
 // Add Code with the snippet "P" (the tests' one pre-code snippet) selected.
 inline void AddCode(Session& s) {
-    s.st.SelectedPreCode = {"P"};
-    cmdAddCode_Click(s.st, s.host, s.host.Files());
+    s.options.preCode = {"P"};
+    s.AddCode();
 }
 
 // Wraps the system's files: counts every operation; can make operation number `target` fail

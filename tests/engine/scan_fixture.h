@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/project.h"
 #include "engine/scanner.h"
-#include "engine/state.h"
 #include "tests/engine/fake_host.h"
 #include "tests/support/testsupport.h"
 
@@ -16,7 +16,7 @@ namespace enginetest {
 struct ScannedFile {
     testsupport::TempDir dir;
     FakeHost host;
-    engine::ToolState state;
+    engine::LoadedProject state;
     engine::clsFileInfo file;
     engine::ScanResult result;
     engine::ProcedureList& procs = result.procedures;

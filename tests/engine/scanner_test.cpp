@@ -22,10 +22,7 @@ std::ostream& operator<<(std::ostream& o, const Bounds& b) {
 
 std::vector<Bounds> BoundsOf(const ProcedureList& procs) {
     std::vector<Bounds> out;
-    for (const auto& p : procs) {
-        EXPECT_EQ(p.pEnd, p.pFuncLineEnd) << p.pName;
-        out.push_back({p.pName, p.pStart, p.pFuncLineStart, p.pFuncLineEnd});
-    }
+    for (const auto& p : procs) out.push_back({p.pName, p.pStart, p.pFuncLineStart, p.pFuncLineEnd});
     return out;
 }
 
@@ -71,8 +68,7 @@ TEST(Scanner, ListOrderNodeKeysAndTexts) {
         EXPECT_EQ(p.pFilename(), "m.bas");
         EXPECT_EQ(p.pOffset(), 1);
         EXPECT_EQ(p.pProject(), "P.vbp");
-        EXPECT_EQ(p.pAppFldr(), f.dir.path());
-        EXPECT_TRUE(p.pChecked);
+        EXPECT_EQ(p.pLoadFolder(), f.dir.path());
     }
     EXPECT_EQ(ProcedureNodeText(std::string(45, 'n'), "Function", 123456),
               std::string(40, 'n') + "Function" + std::string(7, ' ') + " - Line 123456");
@@ -143,7 +139,6 @@ TEST(Scanner, LineZeroAndTheStartUpProcedure) {
     ScannedFile f("nohead.bas", CrLf({"Public Sub main()", "End Sub"}));
     ASSERT_EQ(f.procs.size(), 1u);
     EXPECT_EQ(f.procs[0].pStart, 0);
-    EXPECT_TRUE(f.procs[0].pStartupProc);
     EXPECT_TRUE(f.result.holdsMain);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/addcode.h"
 #include "engine/commit.h"
 #include "engine/linenumbers.h"
+#include "engine/undo.h"
 #include "tests/engine/rewrite_fixture.h"
 
 using namespace engine;
@@ -60,14 +61,14 @@ TEST(UnfinishedUndo, NoRewriteOvertakesIt) {
         std::function<void(Session&)> run;
     };
     const Rewrite rewrites[] = {
-        {"Add Code", AddCode},
+        {"Add Code", [](Session& s) { AddCode(s); }},
         {"Add Line Numbers",
          [](Session& s) {
-             s.st.LineIncrement = 20;
-             s.st.ResequenceIndex = 1;
-             rtnAddLineNumbers(s.st, s.host, s.host.Files());
+             s.options.increment = 20;
+             s.options.scope = NumberingScope::File;
+             s.NumberLines();
          }},
-        {"Remove Line Numbers", [](Session& s) { rtnRemoveLineNumbers(s.st, s.host, s.host.Files()); }},
+        {"Remove Line Numbers", [](Session& s) { s.RemoveLineNumbers(); }},
     };
     for (const Block& b : blocks)
         for (const Rewrite& r : rewrites) {
@@ -82,15 +83,15 @@ TEST(UnfinishedUndo, NoRewriteOvertakesIt) {
             {
                 Session s(f, "App.vbp");
                 AddCode(s);
-                ASSERT_TRUE(s.st.UndoAvailable);
+                ASSERT_TRUE(s.undoAvailable);
             }
             changedA = f.Read("modA.bas");
             b.block(f);
             {
                 Session s(f, "App.vbp");
-                UndoLastChange(s.st, s.host, s.host.Files());
+                s.Undo();
                 EXPECT_EQ(s.host.LastBox(), "Last Changes Undone only in part:\r\n" + b.said);
-                EXPECT_TRUE(s.st.UndoAvailable);
+                EXPECT_TRUE(s.undoAvailable);
             }
             EXPECT_EQ(f.Read("modB.bas"), original.at("modB.bas"));
             EXPECT_EQ(f.Read("Backup/modA.bas"), original.at("modA.bas"));
@@ -116,8 +117,8 @@ TEST(UnfinishedUndo, NoRewriteOvertakesIt) {
             EXPECT_EQ(f.Read("Backup/modA.bas"), original.at("modA.bas"));
 
             Session s(f, "App.vbp");
-            ASSERT_TRUE(s.st.UndoAvailable);
-            UndoLastChange(s.st, s.host, s.host.Files());
+            ASSERT_TRUE(s.undoAvailable);
+            s.Undo();
             EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
             for (const auto& [name, bytes] : original) EXPECT_EQ(f.Read(name), bytes) << name;
             EXPECT_FALSE(f.Exists("Backup"));
@@ -172,14 +173,14 @@ TEST(SharedModule, TwoProjectsAreUndoneInEitherOrder) {
         for (const Step& step : o.steps) {
             SCOPED_TRACE(step.project);
             Session s(f, step.project);
-            ASSERT_TRUE(s.st.UndoAvailable);
-            UndoLastChange(s.st, s.host, s.host.Files());
+            ASSERT_TRUE(s.undoAvailable);
+            s.Undo();
             EXPECT_EQ(s.host.LastBox(), step.waits ? "Last Changes Undone only in part:\r\n" + waits : "Last Changes Undone");
         }
         for (const auto& [name, bytes] : original) EXPECT_EQ(f.Read(name), bytes) << name;
         for (const char* p : {"A/A.vbp", "B/B.vbp"}) {
             Session s(f, p);
-            EXPECT_FALSE(s.st.UndoAvailable) << p;
+            EXPECT_FALSE(s.undoAvailable) << p;
         }
         EXPECT_FALSE(f.Exists("A/Backup"));
         EXPECT_FALSE(f.Exists("B/Backup"));
@@ -248,7 +249,7 @@ TEST(UndoAcrossDisks, AnUndoCutShortAtAnyStepIsFinishedByTheNextOne) {
         AddCode(s);
         changed = contents(f);
         disks.Arm(FaultyFiles::Mode::None, 0);
-        UndoLastChange(s.st, s.host, s.host.Files());
+        s.Undo();
         ASSERT_EQ(s.host.LastBox(), "Last Changes Undone");
         ASSERT_EQ(contents(f), original);
         // The steps of x.bas's restore: from the move that fails (another disk) to the removal of its
@@ -276,7 +277,7 @@ TEST(UndoAcrossDisks, AnUndoCutShortAtAnyStepIsFinishedByTheNextOne) {
                 Session s(f, "App/App.vbp", false, {}, "", &disks);
                 AddCode(s);
                 disks.Arm(mode, n);
-                UndoLastChange(s.st, s.host, s.host.Files());
+                s.Undo();
                 failedOp = n <= static_cast<long>(disks.log.size()) ? disks.log[n - 1] : "";
             }
             SCOPED_TRACE(where + " (" + failedOp + ")");
@@ -291,11 +292,11 @@ TEST(UndoAcrossDisks, AnUndoCutShortAtAnyStepIsFinishedByTheNextOne) {
             }
             disks.Arm(FaultyFiles::Mode::None, 0);
             Session next(f, "App/App.vbp", true, {msgbox::kYes}, "", &disks);
-            if (next.st.UndoAvailable) UndoLastChange(next.st, next.host, next.host.Files());
+            if (next.undoAvailable) next.Undo();
             for (const auto& box : next.host.boxes) EXPECT_EQ(box.text.find("did not write"), std::string::npos) << box.text;
             EXPECT_EQ(contents(f), original);
             EXPECT_EQ(f.FilesEndingIn(".qlt"), std::vector<std::string>{});
-            EXPECT_FALSE(next.st.UndoAvailable);
+            EXPECT_FALSE(next.undoAvailable);
         }
 }
 
@@ -313,7 +314,7 @@ TEST(UndoAcrossDisks, AFileInTheWayOfTheCopyIsNamedAndKept) {
     AddCode(s);
     const std::string changed = f.Read("Other/x.bas");
     f.Write("Other/x.bas.qlt", "the user's notes");
-    UndoLastChange(s.st, s.host, s.host.Files());
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(),
               "Last Changes Undone only in part:\r\n" + f.path("Other/x.bas") +
                   ": could not be given its old version back: it is copied back through x.bas.qlt (the backup folder "
@@ -323,8 +324,8 @@ TEST(UndoAcrossDisks, AFileInTheWayOfTheCopyIsNamedAndKept) {
     EXPECT_EQ(f.Read("Other/x.bas"), changed);
     EXPECT_EQ(f.Read("Other/x.bas.qlt"), "the user's notes");
     ASSERT_EQ(::rename(f.path("Other/x.bas.qlt").c_str(), f.path("notes.txt").c_str()), 0);
-    ASSERT_TRUE(s.st.UndoAvailable);
-    UndoLastChange(s.st, s.host, s.host.Files());
+    ASSERT_TRUE(s.undoAvailable);
+    s.Undo();
     EXPECT_EQ(s.host.LastBox(), "Last Changes Undone");
     EXPECT_EQ(f.Read("Other/x.bas"), Module("X"));
     EXPECT_EQ(f.Read("notes.txt"), "the user's notes");

@@ -20,6 +20,18 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The names that one line of code uses, in order, as the reader reports them; a use after "." or
+// "!" as ".Name".
+std::vector<std::string> NamesUsedIn(std::string_view code) {
+    std::vector<std::string> names;
+    UseReader::Read(std::vector<std::string>{std::string(code)}, 0, [&](const NameUse& u) {
+        if (u.parameter) return;
+        std::string& name = names.emplace_back(u.member ? "." : "");
+        name += u.name;
+    });
+    return names;
+}
+
 // Statements and the names they use: "uses" must be among them, "not" must not ("." marks a use
 // after a dot); "parameters" are the parameters the statement declares, in order.
 TEST(NamesUsedIn, StatementsAndTheNamesTheyUse) {
@@ -66,7 +78,7 @@ TEST(NamesUsedIn, StatementsAndTheNamesTheyUse) {
         {"a name after a dot, or a bang", "rs!Field = obj.Count", {"rs", ".Field", "obj", ".Count"}, {"Field", "Count"}},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> names = UseReader::NamesUsedIn(c.code);
+        const std::vector<std::string> names = NamesUsedIn(c.code);
         for (const std::string& n : c.uses) EXPECT_TRUE(Contains(names, n)) << c.name << ": " << n;
         for (const std::string& n : c.not_) EXPECT_FALSE(Contains(names, n)) << c.name << ": " << n;
         std::vector<std::string> parameters;
@@ -122,11 +134,10 @@ struct UsageProject {
                 break;
             }
             FakeHost host;
-            ToolState st;
-            st.txtProject = dir.path() + "P.vbp";
+            LoadedProject st;
             LoadOptions o;
             o.search = search;
-            ASSERT_TRUE(engine::LoadProject(st, host, host, false, o));
+            ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false, o).loaded);
             for (FileKind kind : kAllKinds)
                 for (const auto& d : st.model.Definitions(kind))
                     used[n][d.Filename() + ":" + (d.Variable.empty() ? DefinitionSearchName(d) : d.Variable)] = d.Used;
@@ -386,11 +397,10 @@ TEST(ModuleAndPublicUsage, NamesDeclaredBetweenProceduresBelongToTheModule) {
     for (auto search : {UsageSearch::Indexed, UsageSearch::Literal}) {
         SCOPED_TRACE(search == UsageSearch::Indexed ? "indexed" : "literal");
         FakeHost host;
-        ToolState st;
-        st.txtProject = dir.path() + "P.vbp";
+        LoadedProject st;
         LoadOptions o;
         o.search = search;
-        ASSERT_TRUE(engine::LoadProject(st, host, host, false, o));
+        ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false, o).loaded);
         std::map<std::string, Want> got;
         for (const clsDefinitions& d : st.model.ModuleDefinitions())
             got[d.Filename() + ":" + d.Variable] = Want{d.ProcName, d.LineNo, d.Used};
@@ -503,11 +513,10 @@ TEST(ModuleAndPublicUsage, IndexedAndLiteralAgreeOnAGeneratedProject) {
         int n = 0;
         for (auto search : {UsageSearch::Indexed, UsageSearch::Literal}) {
             FakeHost host;
-            ToolState st;
-            st.txtProject = project.projectPath;
+            LoadedProject st;
             LoadOptions opt;
             opt.search = search;
-            ASSERT_TRUE(engine::LoadProject(st, host, host, false, opt));
+            ASSERT_TRUE(engine::LoadProject(st, project.projectPath, "", host, host, false, opt).loaded);
             for (FileKind kind : kAllKinds) {
                 for (const auto& d : st.model.Definitions(kind))
                     flags[n].emplace_back(d.Filename() + ":" + d.ProcName + ":" + d.Variable + ":" + std::to_string(d.LineNo), d.Used);

@@ -56,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (group) fuzz::WriteFile(folder + "P/G.vbg", vbg);
     const auto before = Snapshot(folder);
 
-    ToolState st;
+    LoadedProject st;
     fuzz::FuzzHost host;
-    st.txtProject = folder + (group ? "P/G.vbg" : "P/App.vbp");
-    const bool loaded = LoadProject(st, host, host, false);
+    const std::string path = folder + (group ? "P/G.vbg" : "P/App.vbp");
+    const bool loaded = LoadProject(st, path, "", host, host, false).loaded;
     Check(Snapshot(folder) == before, "a load writes nothing");
 
-    const std::set<std::string> listed = ListedPaths(st.ProjectPath.empty() ? st.txtProject : st.ProjectPath);
+    const std::set<std::string> listed = ListedPaths(st.ProjectPath.empty() ? path : st.ProjectPath);
     if (!loaded) return 0;
     std::set<std::string, platform::ILess> keys;
     for (FileKind kind : kAllKinds)

@@ -53,7 +53,7 @@ void CheckLineArray(std::string_view bytes) {
 
 struct Project {
     std::string folder = fuzz::ScratchFolder() + "source/";
-    ToolState st;
+    LoadedProject st;
     fuzz::FuzzHost host;
     const clsFileInfo* file = nullptr;
     const ProcedureList* procs = nullptr;
@@ -67,10 +67,8 @@ struct Project {
         return Reload();
     }
     bool Reload() {
-        st = ToolState{};
-        st.txtProject = folder + "App.vbp";
-        st.ApplicationDataFolderLocal = folder + "data/";
-        if (!LoadProject(st, host, host, false)) return false;
+        st = LoadedProject{};
+        if (!LoadProject(st, folder + "App.vbp", folder + "data/", host, host, false).loaded) return false;
         Check(st.model.ModuleFiles().size() == 1, "the one module is listed");
         file = &st.model.ModuleFiles()[0];
         procs = st.model.ModuleProcedures().Find(file->fKey);
@@ -90,7 +88,7 @@ void CheckAddCode(Project& project, std::string_view bytes) {
     const LineArray original = platform::SplitLines(bytes);
     for (const std::string& line : original.lines)
         if (line == kPre || line == kPost) return;  // the file holds the inserted texts itself
-    ChangeSet cs(project.st, project.host, SystemFileOps());
+    ChangeSet cs(project.st, project.folder + "data/", project.host, SystemFileOps());
     AddCodeToFile(cs, *project.file, *project.procs, kPre, kPost);
     const PendingChange* change = cs.Find(project.file->fPath);
     if (change) {
@@ -263,7 +261,8 @@ void CheckNumbering(Project& project, std::string_view bytes) {
     if (StripLineNumbers(*project.procs, plain, fileDeclarations)) return;
     LineArray numbered = plain;
     std::int64_t counter = 10;
-    AddLineNumbersToFile(*project.procs, numbered, declarations.For(*project.file), counter, 10, 2);
+    AddLineNumbersToFile(*project.procs, numbered, declarations.For(*project.file), counter, 10,
+                         NumberingScope::Procedure);
     Check(numbered.lines.size() == plain.lines.size() && numbered.ends == plain.ends,
           "numbering changes no line count and no line end");
     for (std::size_t i = 0; i < numbered.lines.size(); ++i)
@@ -281,7 +280,8 @@ void CheckNumbering(Project& project, std::string_view bytes) {
     const DeclarationLines declarations2(project.st.model.ModuleDefinitions());
     LineArray renumbered = platform::SplitLines(numberedBytes);
     counter = 10;
-    AddLineNumbersToFile(*project.procs, renumbered, declarations2.For(*project.file), counter, 10, 2);
+    AddLineNumbersToFile(*project.procs, renumbered, declarations2.For(*project.file), counter, 10,
+                         NumberingScope::Procedure);
     Check(platform::JoinLines(renumbered) == numberedBytes, "numbering a numbered file again gives the same bytes");
 }
 

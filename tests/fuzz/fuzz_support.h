@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/commit.h"
 #include "engine/host.h"
 #include "engine/loader.h"
+#include "engine/undo.h"
 
 namespace fuzz {
 
@@ -36,8 +36,8 @@ public:
     void FinishInterruptedChange(const std::string& projectPath, const std::string& dataFolder) override {
         engine::RecoverInterruptedChange(projectPath, dataFolder, *this, engine::SystemFileOps());
     }
-    bool ChangeCanBeUndone(const engine::ToolState& state) override {
-        return engine::ChangeCanBeUndone(state, engine::SystemFileOps());
+    bool ChangeCanBeUndone(const engine::LoadedProject& project, const std::string& dataFolder) override {
+        return engine::ChangeCanBeUndone(project, dataFolder, engine::SystemFileOps());
     }
 };
 

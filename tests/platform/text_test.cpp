@@ -53,7 +53,6 @@ TEST(LetterCase, FoldsAsciiAndWindows1252Letters) {
     EXPECT_TRUE(IEquals("\xC9T\xC9", "\xE9t\xE9"));   // ÉTÉ
     EXPECT_TRUE(IEquals("\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"));
     EXPECT_FALSE(IEquals("\xD7", "\xF7"));  // multiplication and division signs are not letters
-    EXPECT_EQ(UCase("abc\xE9\xFF"), "ABC\xC9\x9F");
     EXPECT_LT(ICompare("apple", "Banana"), 0);
     EXPECT_EQ(ICompare("ABC", "abc"), 0);
     EXPECT_GT(ICompare("abcd", "ABC"), 0);

@@ -5,7 +5,7 @@
 
 #include "reports/definition_reports.h"
 #include "engine/loader.h"
-#include "engine/state.h"
+#include "engine/project.h"
 #include "tests/engine/fake_host.h"
 #include "tests/support/testsupport.h"
 
@@ -111,7 +111,7 @@ TEST(DefinitionReport, FileHeadingsAreCentredOrStartTheLine) {
     for (const auto& c : cases) {
         clsDefinitions d = Def("x", "Long", "_None_", "2", true);
         d.file = FileRecord("M.bas", "/" + S(c.length - 15, 'f') + "/");  // "/.../" & "M.bas" & " - " & "P.vbp"
-        const std::string heading = d.AppFldr() + "M.bas - P.vbp";
+        const std::string heading = d.LoadFolder() + "M.bas - P.vbp";
         ASSERT_EQ(static_cast<int>(heading.size()), c.length);
         DefinitionList list = {d};
         FakeHost host;
@@ -370,9 +370,8 @@ TEST(DefinitionReports, RedRowsAreTheNamesNothingUses) {
         "End Function",
     }));
     FakeHost host;
-    ToolState st;
-    st.txtProject = dir.path() + "P.vbp";
-    ASSERT_TRUE(engine::LoadProject(st, host, host, false));
+    LoadedProject st;
+    ASSERT_TRUE(engine::LoadProject(st, dir.path() + "P.vbp", "", host, host, false).loaded);
     reports::DefinitionReports boxes;
     reports::CreateDefinitionReports(st.model, boxes, host, kStamp);
     EXPECT_EQ(RedNames(boxes.rtfModules),

@@ -65,9 +65,8 @@ TEST(ReportFiles, DefaultNames) {
 }
 
 TEST(ReportFiles, TabTexts) {
-    ToolState st;
+    LoadedProject st;
     const NodeId project = st.treProject.Add(kNoNode, "App.vbp", "App.vbp", "project");
-    st.ProjectNodes.push_back(project);
     const NodeId modules = st.treProject.Add(project, "App.vbp_Modules", "Modules", "module");
     st.treProject.Add(modules, "App.vbp_a.bas", "a.bas", "module");
     const NodeId root = st.treRoutines.Add(kNoNode, "Routines", " Routines", "calledroutines");

@@ -150,10 +150,10 @@ std::vector<std::string> UsedFlags(const ProjectModel& m) {
 
 struct Built {
     FakeHost host;
-    ToolState st;
+    LoadedProject st;
+    bool matched = false;  // the last build is complete
     explicit Built(const std::string& project) {
-        st.txtProject = project;
-        EXPECT_TRUE(LoadProject(st, host, host, false));
+        EXPECT_TRUE(LoadProject(st, project, "", host, host, false).loaded);
         host.boxes.clear();
         host.runLog.clear();
     }
@@ -161,7 +161,7 @@ struct Built {
         XrefOptions o;
         o.search = search;
         o.logSearches = log;
-        MatchProcedures(st, host, o);
+        matched = MatchProcedures(st, host, o);
     }
     long Count(const std::vector<std::string>& v, const std::string& s) const {
         return std::count(v.begin(), v.end(), s);
@@ -258,13 +258,11 @@ TEST(CrossReference, TreeOfCallSitesScopesAndFlags) {
     SmallProject p;
     for (UsageSearch search : {UsageSearch::Indexed, UsageSearch::Literal}) {
         Built b(p.vbp());
-        b.st.ProjectChanged = true;
         b.Match(search);
         const Tree& t = b.st.treRoutines;
         EXPECT_EQ(Dump(t, p.dir.path()), kSmallProjectTree);
         EXPECT_TRUE(t.visible);
-        EXPECT_TRUE(b.st.RoutinesMatched);
-        EXPECT_TRUE(b.st.ProjectChanged);
+        EXPECT_TRUE(b.matched);
         ASSERT_EQ(b.host.boxes.size(), 1u);
         EXPECT_EQ(b.host.boxes[0].text, "Called Routines Elaspsed Time - 00:00:00");
         // The two Secret records share one routine node; both are used. Lonely's own file has no
@@ -403,16 +401,14 @@ TEST(CrossReference, CallSitesOpenByTheirDataNotTheirText) {
     EXPECT_EQ(site.openLine, 2);
 }
 
-TEST(CrossReference, CancelLeavesAnEmptyTreeAndTheToolProjectAlone) {
+TEST(CrossReference, CancelLeavesAnEmptyTree) {
     SmallProject p;
     Built b(p.vbp());
-    b.st.ProjectChanged = true;
     b.host.cancelOnLog = "Matching Modules";
     b.Match();
     b.host.cancelOnLog.clear();
     EXPECT_EQ(b.st.treRoutines.Count(), 0u);
-    EXPECT_FALSE(b.st.RoutinesMatched);
-    EXPECT_TRUE(b.st.ProjectChanged);
+    EXPECT_FALSE(b.matched);
     EXPECT_TRUE(b.host.CancelRequested());  // the caller clears it
     ASSERT_EQ(b.host.boxes.size(), 1u);
     EXPECT_EQ(b.host.boxes[0].text, "Called Routines Canceled - 00:00:00");
@@ -421,7 +417,7 @@ TEST(CrossReference, CancelLeavesAnEmptyTreeAndTheToolProjectAlone) {
     b.host.SetCancelRequested(false);
     b.Match();
     EXPECT_EQ(Dump(b.st.treRoutines, p.dir.path()), kSmallProjectTree);
-    EXPECT_TRUE(b.st.RoutinesMatched);
+    EXPECT_TRUE(b.matched);
 }
 
 TEST(CrossReference, AFileThatCannotBeReadIsSkippedAndNamed) {
@@ -431,7 +427,7 @@ TEST(CrossReference, AFileThatCannotBeReadIsSkippedAndNamed) {
     std::remove((p.dir.path() + "Util.bas").c_str());
     testsupport::MakeFolders(p.dir.path() + "Util.bas/");
     b.Match();
-    EXPECT_TRUE(b.st.RoutinesMatched);
+    EXPECT_TRUE(b.matched);
     ASSERT_EQ(b.host.boxes.size(), 1u);
     EXPECT_EQ(b.host.boxes[0].text,
               "Called Routines Elaspsed Time - 00:00:00\r\n\r\nThese files could not be read and were not "

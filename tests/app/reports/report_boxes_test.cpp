@@ -33,7 +33,7 @@ QString Shown(const std::string& text) { return QString::fromStdString(text).rep
 
 TEST(ReportBoxes, ShowTheFixturesModuleReportWithUnusedNamesInRed) {
     apptest::App();
-    apptest::LoadedProject p;
+    apptest::ReportProject p;
     QTextEdit box;
     InitReportBox(&box);
     FillReportBox(&box, p.reports.rtfModules);

@@ -33,7 +33,7 @@ using namespace quillet;
 struct Fixture {
     Fixture() { project.MatchProcedures(); }
     apptest::TestProgram t;
-    apptest::LoadedProject project;
+    apptest::ReportProject project;
     ReportTabs tabs{t.program, project.state, project.reports, nullptr};
 };
 

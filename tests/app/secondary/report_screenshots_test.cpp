@@ -34,7 +34,7 @@ bool Save(QWidget* w, const std::string& name) {
 
 TEST(ReportScreenshots, ReportBoxesViewerAboutAndHelp) {
     apptest::TestProgram t;
-    apptest::LoadedProject p;
+    apptest::ReportProject p;
     p.MatchProcedures();
 
     const struct {

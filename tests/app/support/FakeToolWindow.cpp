@@ -33,8 +33,8 @@ FakeToolWindow::~FakeToolWindow() {
     made.erase(std::remove(made.begin(), made.end(), this), made.end());
 }
 
-bool FakeToolWindow::GetProjectInformation(int mode) {
-    calls.push_back("GetProjectInformation(" + std::to_string(mode) + ")");
+bool FakeToolWindow::GetProjectInformation(quillet::ToolProjectChoice how) {
+    calls.push_back("GetProjectInformation(" + std::to_string(static_cast<int>(how)) + ")");
     return true;
 }
 
@@ -43,8 +43,8 @@ bool FakeToolWindow::SaveProjectInformation(bool force) {
     return true;
 }
 
-std::string FakeToolWindow::DialogProjectBrowse(int mode, bool openDialog) {
-    calls.push_back("DialogProjectBrowse(" + std::to_string(mode) + "," + (openDialog ? "open" : "save") + ")");
+std::string FakeToolWindow::DialogProjectBrowse(quillet::ToolProjectChoice how, bool openDialog) {
+    calls.push_back("DialogProjectBrowse(" + std::to_string(static_cast<int>(how)) + "," + (openDialog ? "open" : "save") + ")");
     return browseResult;
 }
 

@@ -21,9 +21,9 @@ public:
     tovcore::ui::Form* Window() override { return this; }
     void NewProjectInformation() override { calls.push_back("NewProjectInformation"); }
     void OpenQuilletProject() override { calls.push_back("OpenQuilletProject"); }
-    bool GetProjectInformation(int mode) override;
+    bool GetProjectInformation(quillet::ToolProjectChoice how) override;
     bool SaveProjectInformation(bool force) override;
-    std::string DialogProjectBrowse(int mode, bool openDialog) override;
+    std::string DialogProjectBrowse(quillet::ToolProjectChoice how, bool openDialog) override;
     void rtnAddLineNumbers() override { calls.push_back("rtnAddLineNumbers"); }
     void rtnRemoveLineNumbers() override { calls.push_back("rtnRemoveLineNumbers"); }
     void rtnPrintAll() override { calls.push_back("rtnPrintAll"); }

@@ -45,14 +45,13 @@ std::string WriteReportGroup(const std::string& folder) {
     return folder + "G.vbg";
 }
 
-LoadedProject::LoadedProject() {
-    host.state = &state;
-    state.txtProject = WriteReportGroup(dir.path());
-    if (!engine::LoadProject(state, host, host, false)) throw std::runtime_error("the fixture project did not load");
+ReportProject::ReportProject() {
+    if (!engine::LoadProject(state, WriteReportGroup(dir.path()), "", host, host, false).loaded)
+        throw std::runtime_error("the fixture project did not load");
     reports::CreateDefinitionReports(state.model, reports, host, stamp);
 }
 
-void LoadedProject::MatchProcedures() {
+void ReportProject::MatchProcedures() {
     reports::XrefOptions options;
     options.logSearches = false;
     reports::MatchProcedures(state, host, options);

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/state.h"
+#include "engine/project.h"
 #include "reports/definition_reports.h"
 #include "tests/engine/fake_host.h"
 #include "tests/support/testsupport.h"
@@ -19,15 +19,15 @@ namespace apptest {
 // Writes the group into `folder` (ending in "/"); returns the path of G.vbg.
 std::string WriteReportGroup(const std::string& folder);
 
-struct LoadedProject {
-    LoadedProject();
+struct ReportProject {
+    ReportProject();
     // Builds the Called Routines tree.
     void MatchProcedures();
     std::string Path(const std::string& relative) const { return dir.path() + relative; }
 
     testsupport::TempDir dir;
     enginetest::FakeHost host;
-    engine::ToolState state;
+    engine::LoadedProject state;
     reports::DefinitionReports reports;
     reports::ReportStamp stamp{"Jan 02, 2025 - 03:04:05 pm", "Version 1.0  Build 0  Freeware"};
 };

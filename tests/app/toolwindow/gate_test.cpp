@@ -432,7 +432,7 @@ TEST(ACancel, PressedWhileTheReportBoxesAreFilledIsDroppedAndNeverReachesTheNext
     EXPECT_NE(f.Read("modMain.bas").find("WriteTraceLog \"DoWork\", 1"), std::string::npos);
 
     f.w->SSTab1()->SetTab(frmQuillet::kCalledRoutines);
-    EXPECT_TRUE(f.w->State().RoutinesMatched);
+    EXPECT_TRUE(f.w->RoutinesMatched());
     EXPECT_EQ(shown.back().prompt.rfind("Called Routines Elaspsed Time - ", 0), 0u) << shown.back().prompt;
 }
 
@@ -444,7 +444,7 @@ TEST(ACancel, PressedWhileNothingRunsIsNoCancelOfTheNextCommand) {
     f.w->cmdCancel_Click();
     EXPECT_FALSE(f.t.program.state.CancelRequested);
     f.w->SSTab1()->SetTab(frmQuillet::kCalledRoutines);
-    EXPECT_TRUE(f.w->State().RoutinesMatched);
+    EXPECT_TRUE(f.w->RoutinesMatched());
 }
 
 }  // namespace

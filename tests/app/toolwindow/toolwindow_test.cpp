@@ -404,17 +404,17 @@ TEST(ToolWindow, CalledRoutinesAreBuiltOnTheFirstVisitOfTheirTabAndAgainAfterACa
     ToolFixture f;
     f.Browse();
     auto& w = *f.w;
-    EXPECT_FALSE(w.State().RoutinesMatched);
+    EXPECT_FALSE(w.RoutinesMatched());
     // Cancel pressed while the build runs (it serves the event loop as it starts) stops it; the
     // visit clears the flag.
     QTimer::singleShot(0, w.Button("cmdCancel"), [&] { w.Button("cmdCancel")->click(); });
     w.SSTab1()->SetTab(1);
-    EXPECT_FALSE(w.State().RoutinesMatched);
+    EXPECT_FALSE(w.RoutinesMatched());
     EXPECT_FALSE(f.t.program.state.CancelRequested);
     EXPECT_EQ(f.t.fakes.messageBox.shown.back().prompt.rfind("Called Routines Canceled - ", 0), 0u);
     w.SSTab1()->SetTab(0);
     w.SSTab1()->SetTab(1);
-    EXPECT_TRUE(w.State().RoutinesMatched);
+    EXPECT_TRUE(w.RoutinesMatched());
     EXPECT_EQ(f.t.fakes.messageBox.shown.back().prompt.rfind("Called Routines Elaspsed Time - ", 0), 0u);
     EXPECT_GT(w.RoutinesModel()->rowCount(), 0);
     EXPECT_TRUE(w.Button("cmdSave")->isEnabled());
