@@ -1118,7 +1118,9 @@ TEST(Commands, EachReturnsWhatItsCallerDoesAfterIt) {
         EXPECT_EQ(o.style, e.style);
         EXPECT_EQ(o.titled, e.titled);
         EXPECT_EQ(o.beep, e.beep);
-        if (o.reload) EXPECT_TRUE(s.Load(false));
+        if (o.reload) {
+            EXPECT_TRUE(s.Load(false));
+        }
     };
     const std::string data = s.options.dataFolder;
     FileOps& files = s.host.Files();
