@@ -71,7 +71,7 @@ ui::Frame* PlainFrame(QWidget* container, const char* name) {
 
 frmQuillet::frmQuillet(Program& program)
     : ui::Form("frmQuillet", program.frame ? program.frame->ClientArea() : nullptr), program_(program),
-      host_(program, *this), tabs_{program, project_, reports_, this} {
+      host_(program, *this), document_(program.state, host_, host_), tabs_{program, project_, reports_, this} {
     // Form_Initialize: the window carries its own name in its tag, so IsFormLoaded finds it.
     SetTag("frmQuillet");
     program_.forms.Add(this);
@@ -334,7 +334,7 @@ void frmQuillet::BuildControls() {
         program_.gate.Connect(c.button, &QPushButton::clicked, this, [this, slot = c.slot] { (this->*slot)(); }, c.kind);
     if (program_.frame)
         new ReportPopup(program_.frame->ReportPopupMenu(), {reportBoxes_[0], reportBoxes_[1], reportBoxes_[2]}, this);
-    connect(txtProject_, &QLineEdit::textChanged, this, [this] { program_.state.ProjectChanged = true; });
+    connect(txtProject_, &QLineEdit::textChanged, this, [this] { document_.MarkChanged(); });
 }
 
 ui::RichTextBox* frmQuillet::ReportBox(int tab) const {
@@ -476,30 +476,27 @@ void frmQuillet::QueryUnload(int& cancel, int) {
         cancel = 1;
         return;
     }
-    if (program_.state.ProjectChanged && program_.state.ProjectFileName.empty()) {
+    if (document_.Changed() && document_.FileName().empty()) {
         // Yes without a tool project file: the user names one; cancelling keeps the window.
         const std::string path = DialogProjectBrowse(ToolProjectChoice::Picked, false);
         if (path.empty()) {
             cancel = 1;
             return;
         }
-        program_.state.ProjectFileName = path;
-        program_.state.ProjectOpen = true;
+        document_.SetFileName(path);
     }
 }
 
 void frmQuillet::Unload(int& cancel) {
-    ProgramState& s = program_.state;
     // A save that fails (the user was told why and what to do) keeps the window and the change.
-    if (!SaveProjectInformation(s.ProjectChanged)) {
+    if (!SaveProjectInformation(document_.Changed())) {
         cancel = 1;
         return;
     }
     exitPending_ = false;
     // The tool project closes with the window: nothing that is done without it (a line-numbering
     // choice) belongs to it, and the next tool window starts blank and never writes into it.
-    s.ProjectFileName.clear();
-    s.ProjectChanged = false;
+    document_.Close();
     if (program_.frame) program_.frame->Window()->SetCaption(Q("Quillet - " + tovcore::Global().GetVersion()));
     // The project model goes with the window.
     projectModel_->BeginFill();
@@ -777,7 +774,7 @@ void frmQuillet::rtnPrintAll() {
 
 void frmQuillet::SnippetSelectionChanged(bool) {
     // Both adding and removing make the tool project differ from its file.
-    program_.state.ProjectChanged = true;
+    document_.MarkChanged();
     UpdateControls();
 }
 

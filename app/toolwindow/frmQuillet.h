@@ -1,13 +1,14 @@
 // frmQuillet: the tool window, the program's one working window, inside the frame. It holds the
 // path of the Visual Basic project, the check-box tree of that project, six report tabs, the
 // snippet choice, the log switches, a status box and the command buttons; it owns the loaded
-// project the engine works on (engine::LoadedProject), keeps its own flags (busy, Undo possible,
-// Called Routines built; the tool project's change flag is the program's), hands each engine
-// command the user's choices and does what its outcome asks, and serves the engine as its host.
+// project the engine works on (engine::LoadedProject) and the tool project it was opened with
+// (ToolProjectDocument: the file, its change flag, load and save), keeps its own flags (busy, Undo
+// possible, Called Routines built), hands each engine command the user's choices and does what
+// its outcome asks, and serves the engine as its host.
 //
 // Its parts: frmQuillet.cpp (controls, layout, life cycle, tabs, tree, log switches, control
-// states), frmQuilletProject.cpp (tool project files), frmQuilletCommands.cpp (load, Add Code,
-// undo, line numbering, the Called Routines build).
+// states), frmQuilletProject.cpp (the tool project commands, their dialogs and questions),
+// frmQuilletCommands.cpp (load, Add Code, undo, line numbering, the Called Routines build).
 #pragma once
 
 #include <array>
@@ -23,6 +24,7 @@
 #include "app/core/WindowSeams.h"
 #include "app/reports/ReportCommands.h"
 #include "app/toolwindow/ToolHost.h"
+#include "app/toolwindow/ToolProjectDocument.h"
 #include "engine/command.h"
 #include "engine/project.h"
 #include "reports/definition_reports.h"
@@ -149,7 +151,8 @@ private:
     bool TabHasContent(int tab) const;
     void MatchProcedures();
     void SnippetSelectionChanged(bool added);
-    void RetrieveOtherInfo(const std::string& toolProject);
+    // The line-numbering choices the tool project keeps, given to the frame's menus.
+    void RetrieveOtherInfo();
     // The tool project dialog; `forProject` (a Visual Basic project) offers a new tool project
     // beside it, under its name. A save dialog never names a file that is not a tool project: it
     // is said, and a name beside it offered; a Visual Basic project so chosen for a new tool
@@ -166,6 +169,7 @@ private:
 
     Program& program_;
     ToolHost host_;
+    ToolProjectDocument document_;  // the tool project: its file, change flag and project names
     engine::LoadedProject project_;
     reports::DefinitionReports reports_;
     ReportTabs tabs_;
@@ -176,9 +180,6 @@ private:
     // The library's Reference= line that Add Code writes into the user's project file.
     std::string referenceLine_;
     bool exitPending_ = false;  // a close waits for the window's work on the stack to return
-    // The tool project's Visual Basic project as its file names it (it may be relative to the
-    // file) and as the path box shows it: saves write the first while the box shows the second.
-    std::string storedProjectName_, shownProjectName_;
     QPointer<QWidget> focusBeforeBusy_;  // where the keyboard goes back to after the long command
     bool returnKeyboard_ = false;        // it has not gone back yet
     QString printSuffix_;                // the tab's name that the Print button's caption ends in
