@@ -127,6 +127,9 @@ void frmQuillet::FitMinimumWidths() {
     fraSSTab_->setMinimumWidth(kTabCount * (widest + 16));
 }
 
+// The controls, group by group in the order the keyboard passes them: the upper panel (the
+// project path, the log switches, the snippet choice), the report pages with the status box over
+// them, the call-site list, and the button strip.
 void frmQuillet::BuildControls() {
     QWidget* client = Client();
     auto* outer = new QVBoxLayout(client);
@@ -147,7 +150,27 @@ void frmQuillet::BuildControls() {
     upper->setContentsMargins(0, 0, 0, 0);
     upper->setHorizontalSpacing(8);
     upper->setVerticalSpacing(4);
+    upper->addWidget(BuildProjectPath(), 0, 0);
+    upper->addWidget(BuildLogSwitches(), 0, 1, Qt::AlignBottom);
+    upper->addWidget(BuildSnippetChoice(), 1, 0, 1, 2);
+    upper->setColumnStretch(0, 1);
 
+    main->addWidget(BuildReportPages(), 1);
+
+    List1_ = new ui::ListBox(fraQuillet_, "List1");
+    SetAccessibleWhat(List1_, "Call sites");
+    List1_->hide();
+
+    main->addWidget(BuildButtonStrip());
+    ConnectCommands();
+    if (program_.frame)
+        new ReportPopup(program_.frame->ReportPopupMenu(), {reportBoxes_[0], reportBoxes_[1], reportBoxes_[2]}, this);
+    // An edit of the project path changes the tool project.
+    connect(txtProject_, &QLineEdit::textChanged, this, [this] { document_.MarkChanged(); });
+}
+
+// The Visual Basic project's path and the Browse button.
+ui::Frame* frmQuillet::BuildProjectPath() {
     fraProjects_ = new ui::Frame(Picture2_, "fraProjects");
     fraProjects_->SetCaption("VBP/VBG Projects");
     auto* projects = new QHBoxLayout(fraProjects_);
@@ -158,8 +181,12 @@ void frmQuillet::BuildControls() {
     cmdBrowse_->setToolTip(tr("Choose the Visual Basic project or group"));
     projects->addWidget(txtProject_, 1);
     projects->addWidget(cmdBrowse_);
-    upper->addWidget(fraProjects_, 0, 0);
+    txtProject_->installEventFilter(this);  // a key or click there: the user works in the box
+    return fraProjects_;
+}
 
+// The three log switches, each a check box with a caption that a click also toggles it by.
+QWidget* frmQuillet::BuildLogSwitches() {
     auto* logs = new QWidget(Picture2_);
     logs->setObjectName("Logs");
     auto* logRow = new QHBoxLayout(logs);
@@ -194,8 +221,11 @@ void frmQuillet::BuildControls() {
                                   box->SetValue(box->Value() == 1 ? 0 : 1);
                               });
     }
-    upper->addWidget(logs, 0, 1, Qt::AlignBottom);
+    return logs;
+}
 
+// The two snippet sides and, beside them, the placeholders a snippet may hold.
+ui::Frame* frmQuillet::BuildSnippetChoice() {
     fraCode_ = new ui::Frame(Picture2_, "fraCode");
     fraCode_->SetCaption("Add In Code");
     auto* code = new QHBoxLayout(fraCode_);
@@ -216,17 +246,18 @@ void frmQuillet::BuildControls() {
     lblReplaceNames_->setContentsMargins(6, 0, 6, 0);
     code->addWidget(Label3_);
     code->addWidget(lblReplaceNames_);
-    upper->addWidget(fraCode_, 1, 0, 1, 2);
-    upper->setColumnStretch(0, 1);
     for (SnippetPanel* side : {pre_, post_}) {
         connect(side, &SnippetPanel::SelectionChanged, this, &frmQuillet::SnippetSelectionChanged);
         connect(side, &SnippetPanel::InputChanged, this, &frmQuillet::UpdateControls);
     }
+    return fraCode_;
+}
 
-    // The tab control with the report pages, and the status box over it.
+// The tab control with the two trees and the four report boxes on its pages, and the status box
+// over it.
+ui::Frame* frmQuillet::BuildReportPages() {
     fraSSTab_ = PlainFrame(fraQuillet_, "fraSSTab");
     SetAccessibleWhat(fraSSTab_, "Reports");
-    main->addWidget(fraSSTab_, 1);
     sstab_ = new ui::SSTab(fraSSTab_, "SSTab1");
     sstab_->SetTabs(kTabCount);
     sstab_->SetTabsPerRow(kTabCount);
@@ -235,6 +266,33 @@ void frmQuillet::BuildControls() {
     sstab_->installEventFilter(this);
     fraSSTab_->installEventFilter(this);
 
+    BuildTrees();
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new ui::RichTextBox(sstab_, kReportBoxNames[i]);
+        InitReportBox(box);
+        reportBoxes_[static_cast<std::size_t>(i)] = box;
+        sstab_->PlaceOnTab(box, kModules + i);
+    }
+    // A page chosen while another command runs is refused (the one shown stays); a page the
+    // window's own code chooses (ShowTab) is part of the command that chooses it.
+    program_.gate.Connect(sstab_, &ui::SSTab::Click, this, [this](int previous) { SSTab1_Click(previous); },
+                          CommandGate::Kind::Command, [this](int previous) {
+                              const QSignalBlocker block(sstab_);
+                              sstab_->SetTab(previous);
+                          });
+    ConnectTrees();
+
+    rtfMsg_ = new ui::RichTextBox(fraSSTab_, "rtfMsg");
+    rtfMsg_->SetLocked(true);
+    SetAccessibleWhat(rtfMsg_, "Status");
+    rtfMsg_->setFrameShape(QFrame::Box);
+    rtfMsg_->hide();
+    return fraSSTab_;
+}
+
+// The project tree and the Called Routines tree, each a view over the engine's tree, on the
+// first two pages.
+void frmQuillet::BuildTrees() {
     treProject_ = new ui::TreeView(sstab_, "treProject");
     treRoutines_ = new ui::TreeView(sstab_, "treRoutines");
     projectModel_ = new views::TreeModel(project_.treProject, true, this);
@@ -257,25 +315,15 @@ void frmQuillet::BuildControls() {
     views::AnnounceChecks(treProject_, projectModel_);
     sstab_->PlaceOnTab(treProject_, kAppFunctions);
     sstab_->PlaceOnTab(treRoutines_, kCalledRoutines);
-    for (int i = 0; i < 4; ++i) {
-        auto* box = new ui::RichTextBox(sstab_, kReportBoxNames[i]);
-        InitReportBox(box);
-        reportBoxes_[static_cast<std::size_t>(i)] = box;
-        sstab_->PlaceOnTab(box, kModules + i);
-    }
-    // A page chosen while another command runs is refused (the one shown stays); a page the
-    // window's own code chooses (ShowTab) is part of the command that chooses it.
-    program_.gate.Connect(sstab_, &ui::SSTab::Click, this, [this](int previous) { SSTab1_Click(previous); },
-                          CommandGate::Kind::Command, [this](int previous) {
-                              const QSignalBlocker block(sstab_);
-                              sstab_->SetTab(previous);
-                          });
+}
+
+// A tick goes to the engine's tree; a click, or Return, on a node opens it.
+void frmQuillet::ConnectTrees() {
     connect(projectModel_, &views::TreeModel::NodeCheck, this, &frmQuillet::treProject_NodeCheck);
     treProject_->viewport()->installEventFilter(this);
     // Return on a node opens it as a click does.
     treProject_->installEventFilter(this);
     treRoutines_->installEventFilter(this);
-    txtProject_->installEventFilter(this);
     program_.gate.Connect(treProject_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         // A click on the check box only checks it; a click on the node opens it.
         if (views::OnCheckIndicator(treProject_, index, lastRelease_)) return;
@@ -284,21 +332,12 @@ void frmQuillet::BuildControls() {
     program_.gate.Connect(treRoutines_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         treRoutines_NodeClick(routinesModel_->NodeOf(index));
     });
+}
 
-    rtfMsg_ = new ui::RichTextBox(fraSSTab_, "rtfMsg");
-    rtfMsg_->SetLocked(true);
-    SetAccessibleWhat(rtfMsg_, "Status");
-    rtfMsg_->setFrameShape(QFrame::Box);
-    rtfMsg_->hide();
-
-    List1_ = new ui::ListBox(fraQuillet_, "List1");
-    SetAccessibleWhat(List1_, "Call sites");
-    List1_->hide();
-
-    // The button strip.
+// The button strip: Add Code and Undo, Print and Save, Cancel and Exit.
+ui::Frame* frmQuillet::BuildButtonStrip() {
     fraButton_ = PlainFrame(fraQuillet_, "fraButton");
     SetAccessibleWhat(fraButton_, "Commands");
-    main->addWidget(fraButton_);
     auto* buttons = new QHBoxLayout(fraButton_);
     buttons->setContentsMargins(0, 2, 0, 0);
     cmdAddCode_ = MakeButton(fraButton_, "cmdAddCode", "&Add Code");
@@ -315,7 +354,11 @@ void frmQuillet::BuildControls() {
     buttons->addStretch(1);
     buttons->addWidget(cmdCancel_);
     buttons->addWidget(cmdExit_);
-    // Every button passes the gate: one command at a time; Cancel and Exit always pass.
+    return fraButton_;
+}
+
+// Every button passes the gate: one command at a time; Cancel and Exit always pass.
+void frmQuillet::ConnectCommands() {
     using Kind = CommandGate::Kind;
     const struct {
         ui::MyButton* button;
@@ -332,9 +375,6 @@ void frmQuillet::BuildControls() {
     };
     for (const auto& c : commands)
         program_.gate.Connect(c.button, &QPushButton::clicked, this, [this, slot = c.slot] { (this->*slot)(); }, c.kind);
-    if (program_.frame)
-        new ReportPopup(program_.frame->ReportPopupMenu(), {reportBoxes_[0], reportBoxes_[1], reportBoxes_[2]}, this);
-    connect(txtProject_, &QLineEdit::textChanged, this, [this] { document_.MarkChanged(); });
 }
 
 ui::RichTextBox* frmQuillet::ReportBox(int tab) const {

@@ -127,6 +127,15 @@ protected:
 
 private:
     void BuildControls();
+    // The groups of controls BuildControls makes, each returning its container.
+    tovcore::ui::Frame* BuildProjectPath();
+    QWidget* BuildLogSwitches();
+    tovcore::ui::Frame* BuildSnippetChoice();
+    tovcore::ui::Frame* BuildReportPages();
+    void BuildTrees();
+    void ConnectTrees();
+    tovcore::ui::Frame* BuildButtonStrip();
+    void ConnectCommands();
     void Form_Load();
     void LayoutPages();
     void FitMinimumWidths();
