@@ -154,7 +154,8 @@ void frmAbout::StartSysInfo() {
         if (platform::IsRegularFile(candidate)) program = candidate;
     }
     if (program.empty() || !program_.services.launcher->StartDetached(program, {}))
-        program_.services.messageBox->Show("System Information Is Unavailable At This Time", vbOKOnly, "", 2);
+        program_.services.messageBox->Show("System Information Is Unavailable At This Time", vbOKOnly, "",
+                                           align::kCenter);
 }
 
 frmAbout* ShowAbout(Program& program) {

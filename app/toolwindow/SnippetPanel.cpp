@@ -132,14 +132,15 @@ void SnippetPanel::Add() {
     if (name.empty()) return;
     MessageBoxService& box = *program_.services.messageBox;
     if (!IsAcceptableSnippetName(name)) {
-        box.Show("\"" + name + "\" cannot be a snippet's name: it must be a file name without / \\ < > : \" | ? * or \"..\"",
-                 vbOKOnly, "", 2);
+        box.Show(
+            "\"" + name + "\" cannot be a snippet's name: it must be a file name without / \\ < > : \" | ? * or \"..\"",
+            vbOKOnly, "", align::kCenter);
         return;
     }
     const bool repeat = std::any_of(selected_.begin(), selected_.end(),
                                     [&](const std::string& s) { return platform::IEqualsUtf8(s, name); });
     if (repeat) {
-        box.Show(raw + Side(kind_).duplicateText, vbOKOnly, "", 2);
+        box.Show(raw + Side(kind_).duplicateText, vbOKOnly, "", align::kCenter);
         return;
     }
     selected_.push_back(name);

@@ -214,7 +214,7 @@ QWidget* frmQuillet::BuildLogSwitches() {
                                           SettingNotSavedMessage(std::string("The ") + kLogLabels[i][1] + " log switch",
                                                                  program_.state.IniFileName,
                                                                  "\n\nIt applies until Quillet closes."),
-                                          vbOKOnly, "", 2);
+                                          vbOKOnly, "", align::kCenter);
                               },
                               CommandGate::Kind::Command, [box] {
                                   const QSignalBlocker block(box);

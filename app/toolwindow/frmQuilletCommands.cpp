@@ -124,13 +124,13 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
     if (cancelled && !closing()) {
         // Said whatever the caller asked for: a load the user stopped is never passed over in silence.
         const std::string first = "Project Load Canceled - " + elapsed;
-        DisplayMessage(program_, first, true, 2);
+        DisplayMessage(program_, first, true, align::kCenter);
         host_.MyMsgBox(first + (loaded ? "\r\n\r\nThe project is loaded; the definition reports marked incomplete were "
                                          "stopped before their end."
                                        : "\r\n\r\nThe project is not loaded."),
-                       vbOKOnly, "", 2);
+                       vbOKOnly, "", align::kCenter);
     } else if (loaded && showElapsedTime && !cancelled && !closing()) {
-        host_.MyMsgBox("Reports Creation Elapsed Time - " + elapsed, vbOKOnly, "", 2);
+        host_.MyMsgBox("Reports Creation Elapsed Time - " + elapsed, vbOKOnly, "", align::kCenter);
     }
     UpdateControls();
 }

@@ -31,7 +31,7 @@ void frmQuillet::NewProjectInformation() {
     if (document_.NeedsSaving()) {
         const std::int32_t answer =
             program_.services.messageBox->Show("Do you want to save this project?", vbYesNoCancel | vbQuestion,
-                                               tovcore::Global().GetVersion(), 2);
+                                               tovcore::Global().GetVersion(), align::kCenter);
         if (answer == kYes) {
             if (!SaveProjectInformation(true)) return;
         } else if (answer != kNo) {
@@ -87,7 +87,7 @@ std::string frmQuillet::BrowseToolProject(ToolProjectChoice how, bool openDialog
         program_.services.messageBox->Show(
             path + "\n\n" + why + ", so no tool project is written into it and it is left as it is.\n\nChoose a " +
                 "name for the tool project: " + platform::NameOf(offered) + " beside it is offered.",
-            vbOKOnly | vbExclamation, request.title, 2);
+            vbOKOnly | vbExclamation, request.title, align::kCenter);
         // New Project given a Visual Basic project makes the tool project for it.
         if (chosenProject && how == ToolProjectChoice::New) *chosenProject = vbProject ? path : "";
         request.folder = platform::FolderOf(offered);
@@ -98,7 +98,8 @@ std::string frmQuillet::BrowseToolProject(ToolProjectChoice how, bool openDialog
     if (!folder.empty()) s.LastProjectFolder = folder;
     if (how == ToolProjectChoice::New) {
         if (const std::string why = MakeEmptyToolProject(path); !why.empty()) {
-            program_.services.messageBox->Show("The tool project " + path + " cannot be made: " + why, vbOKOnly, "", 2);
+            program_.services.messageBox->Show("The tool project " + path + " cannot be made: " + why, vbOKOnly, "",
+                                               align::kCenter);
             return "";
         }
     }
@@ -123,7 +124,7 @@ bool frmQuillet::GetProjectInformation(ToolProjectChoice how) {
     if (path.empty()) return false;
     if (how != ToolProjectChoice::New) {
         if (!platform::IsRegularFile(path)) {
-            program_.services.messageBox->Show("Project does not exist - " + path, vbOKOnly, "", 2);
+            program_.services.messageBox->Show("Project does not exist - " + path, vbOKOnly, "", align::kCenter);
             return false;
         }
         // Nothing is ever written into a file that is not known to be a tool project.
@@ -141,13 +142,13 @@ bool frmQuillet::GetProjectInformation(ToolProjectChoice how) {
                     path +
                         "\n\nis not a Quillet tool project (a .qlp file), so it is not opened. To work on a Visual "
                         "Basic project, choose New Project and then the project with the \"...\" button.",
-                    vbOKOnly | vbExclamation, "Open Project", 2);
+                    vbOKOnly | vbExclamation, "Open Project", align::kCenter);
                 return false;
             case ToolProjectCheck::Unusable:
                 program_.services.messageBox->Show(
                     path + "\n\n" + tovcore::IniFileStateText(tovcore::CheckIniFile(path)) +
                         ", so it is no Quillet tool project. It is not opened and is left as it is.",
-                    vbOKOnly | vbExclamation, "Open Project", 2);
+                    vbOKOnly | vbExclamation, "Open Project", align::kCenter);
                 return false;
         }
     }
@@ -173,7 +174,7 @@ bool frmQuillet::GetProjectInformation(ToolProjectChoice how) {
     if (vbProject.empty() && how != ToolProjectChoice::New) {
         program_.services.messageBox->Show(
             "The tool project " + path + " names no Visual Basic project.\n\nChoose one with the \"...\" button.",
-            vbOKOnly | vbInformation, "Open Project", 2);
+            vbOKOnly | vbInformation, "Open Project", align::kCenter);
     }
     LoadProject(true);
     // The new tool project names its Visual Basic project at once.
@@ -214,17 +215,18 @@ bool frmQuillet::SaveProjectInformation(bool force) {
     if (!document_.NeedsSaving()) return true;
     const WindowStack::Scope onStack(program_.stack);
     host_.HourGlassOn();
-    DisplayMessage(program_, "Saving Settings... Please Wait", true, 2);
+    DisplayMessage(program_, "Saving Settings... Please Wait", true, align::kCenter);
     if (program_.frame) program_.frame->SaveIniInformation(true, true);
     ClearMessage(program_);
     if (!force) {
-        const std::int32_t answer = program_.services.messageBox->Show("Save Project?", vbYesNo, "Open Project", 2);
+        const std::int32_t answer =
+            program_.services.messageBox->Show("Save Project?", vbYesNo, "Open Project", align::kCenter);
         if (answer != kYes) {
             host_.HourGlassOff();
             return false;
         }
     }
-    DisplayMessage(program_, "Saving Project... Please Wait", true, 2);
+    DisplayMessage(program_, "Saving Project... Please Wait", true, align::kCenter);
     std::string failure;
     const bool saved =
         document_.Save(txtProject_->text().toStdString(), pre_->Selected(), post_->Selected(), &failure);
@@ -232,7 +234,7 @@ bool frmQuillet::SaveProjectInformation(bool force) {
     host_.HourGlassOff();
     if (!saved) {
         // The change stays marked, so closing asks again.
-        program_.services.messageBox->Show(failure, vbOKOnly, "", 2);
+        program_.services.messageBox->Show(failure, vbOKOnly, "", align::kCenter);
         return false;
     }
     if (program_.frame) program_.frame->Window()->SetCaption(Q(" - " + document_.FileName()));
