@@ -66,7 +66,8 @@ bool ToolProjectDocument::Save(const std::string& shownProject, const std::vecto
         else if (const std::string reason = tovcore::IniWriteFailure(FileName()); why.empty() && !reason.empty())
             why = "could not be written (" + SystemReason(reason) + ")";
         if (failure)
-            *failure = "The tool project could not be saved - " + FileName() + (why.empty() ? "" : "\n\nThe file " + why + ".");
+            *failure = "The tool project could not be saved - " + FileName() +
+                       (why.empty() ? "" : "\n\nThe file " + why + ".");
         return false;
     }
     storedProjectName_ = p.ProjectName;
