@@ -163,7 +163,8 @@ struct Place {
 
 // The window's normal place in twips: while it is minimised or maximised, the place it goes back to.
 Place NormalPlace(ui::Form* form) {
-    if (form->WindowState() == 0 || !form->isWindow()) return {form->Left(), form->Top(), form->Width(), form->Height()};
+    if (form->WindowState() == ui::vbNormal || !form->isWindow())
+        return {form->Left(), form->Top(), form->Width(), form->Height()};
     const QRect normal = form->normalGeometry();
     const int frameW = form->frameGeometry().width() - form->geometry().width();
     const int frameH = form->frameGeometry().height() - form->geometry().height();

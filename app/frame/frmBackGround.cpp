@@ -354,7 +354,7 @@ void frmBackGround::Load() {
     SaveIniInformation(true, false);
     ChangeMenuSelectColors();
     UpdateMenus();
-    SetWindowState(2);
+    SetWindowState(ui::vbMaximized);
     show();
 }
 
@@ -368,7 +368,7 @@ void frmBackGround::GetIniInformation(bool frame, bool tool) {
         ReadIniText("Screen", "WindowState", "2", ini);
     }
     if (frame) {
-        SetWindowState(0);
+        SetWindowState(ui::vbNormal);
         std::int32_t left = ReadIniNumber("BScreen", "Left", Left(), ini);
         std::int32_t top = ReadIniNumber("BScreen", "Top", Top(), ini);
         std::int32_t width = ReadIniNumber("BScreen", "Width", Width(), ini);
@@ -378,9 +378,9 @@ void frmBackGround::GetIniInformation(bool frame, bool tool) {
             BringOntoScreen(left, top, width, height);
             Move(left, top, width, height);
         }
-        const int state = ReadIniNumber("BScreen", "WindowState", 2, ini);
-        SetWindowState(state >= 0 && state <= 2 ? state : 2);
-        if (WindowState() == 0) Lib().CenterObject(this);
+        const int state = ReadIniNumber("BScreen", "WindowState", ui::vbMaximized, ini);
+        SetWindowState(state >= ui::vbNormal && state <= ui::vbMaximized ? state : ui::vbMaximized);
+        if (WindowState() == ui::vbNormal) Lib().CenterObject(this);
     }
 }
 
@@ -674,13 +674,13 @@ void frmBackGround::OnColorChosen(int which) {
     // background and only takes the form colour where the form colour applies.
     for (ui::Form* window : program_.forms.List()) {
         if (window == this) {
-            if (which == 0) Lib().ShowFormColor(this, color);
+            if (cmd.color == &ColorScheme::FormColor) Lib().ShowFormColor(this, color);
             continue;
         }
         SkinForm(program_, window);
         QCoreApplication::processEvents();
     }
-    if (which == 3)
+    if (cmd.color == &ColorScheme::ButtonTabTextColor)
         if (IToolWindow* tool = LoadedToolWindow()) tool->ChangeLabelBackColor();
     if (cmd.hourglass) Lib().HourGlassOff(this);
 }

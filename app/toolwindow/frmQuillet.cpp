@@ -63,7 +63,7 @@ ui::MyButton* MakeButton(QWidget* container, const char* name, const char* capti
 // ignore the palettes that the colour commands give the controls inside it.)
 ui::Frame* PlainFrame(QWidget* container, const char* name) {
     auto* f = new ui::Frame(container, name);
-    f->SetBorderStyle(0);
+    f->SetBorderStyle(ui::vbBSNone);
     return f;
 }
 
@@ -193,13 +193,13 @@ QWidget* frmQuillet::BuildLogSwitches() {
     logRow->setContentsMargins(0, 8, 0, 0);
     lblLogs_ = new ui::Label(logs, "lblLogs");
     lblLogs_->SetCaption("Logs");
-    lblLogs_->SetBackStyle(0);
+    lblLogs_->SetBackStyle(ui::vbTransparent);
     logRow->addWidget(lblLogs_);
     for (int i = 0; i < 3; ++i) {
         auto* box = new ui::CheckBox(logs, "chkLog", i);
         auto* label = new ui::Label(logs, kLogLabels[i][0]);
         label->SetCaption(kLogLabels[i][1]);
-        label->SetBackStyle(0);
+        label->SetBackStyle(ui::vbTransparent);
         label->setBuddy(box);
         label->installEventFilter(this);  // a click on the caption toggles its box
         chkLog_[static_cast<std::size_t>(i)] = box;
@@ -218,7 +218,7 @@ QWidget* frmQuillet::BuildLogSwitches() {
                               },
                               CommandGate::Kind::Command, [box] {
                                   const QSignalBlocker block(box);
-                                  box->SetValue(box->Value() == 1 ? 0 : 1);
+                                  box->SetValue(box->Value() == ui::vbChecked ? ui::vbUnchecked : ui::vbChecked);
                               });
     }
     return logs;
@@ -238,7 +238,7 @@ ui::Frame* frmQuillet::BuildSnippetChoice() {
     code->addLayout(preGrid, 1);
     code->addLayout(postGrid, 1);
     Label3_ = new ui::Label(fraCode_, "Label3");
-    Label3_->SetBackStyle(0);
+    Label3_->SetBackStyle(ui::vbTransparent);
     Label3_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblReplaceNames_ = new ui::Label(fraCode_, "lblReplaceNames");
     lblReplaceNames_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -465,7 +465,7 @@ void frmQuillet::Form_Load() {
         const bool on = ReadIniBool(exe, kLogKeys[i], false, program_.state.IniFileName);
         {
             const QSignalBlocker block(chkLog_[static_cast<std::size_t>(i)]);
-            chkLog_[static_cast<std::size_t>(i)]->SetValue(on ? 1 : 0);
+            chkLog_[static_cast<std::size_t>(i)]->SetValue(on ? ui::vbChecked : ui::vbUnchecked);
         }
         if (on) chkLog_Click(i);
     }
@@ -625,7 +625,7 @@ void frmQuillet::ShowViewer(const std::string& path, std::int32_t line) {
 
 bool frmQuillet::chkLog_Click(int index) {
     if (index < 0 || index > 2) return true;
-    const bool on = chkLog_[static_cast<std::size_t>(index)]->Value() == 1;
+    const bool on = chkLog_[static_cast<std::size_t>(index)]->Value() == ui::vbChecked;
     // The key first: the library starts a log only while its switch is on.
     const bool written =
         WriteIniText(QuilletAppObject().EXEName, kLogKeys[index], on ? "True" : "False", program_.state.IniFileName);

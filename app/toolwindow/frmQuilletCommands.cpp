@@ -204,7 +204,7 @@ void frmQuillet::MatchProcedures() {
     BeginBusy();
     routinesModel_->BeginFill();
     reports::XrefOptions options;
-    options.logSearches = chkLog_[2]->Value() == 1;
+    options.logSearches = chkLog_[2]->Value() == ui::vbChecked;
     routinesMatched_ = reports::MatchProcedures(project_, host_, options);
     ShowTree(treRoutines_, routinesModel_);
     EndBusy();
