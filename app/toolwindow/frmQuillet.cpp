@@ -45,7 +45,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr const char* kTabCaptions[] = {"App Functions",    "Called Routines",   "Module Definitions",
                                         "Form Definitions", "Class Definitions", "API's"};
 constexpr const char* kReportBoxNames[] = {"rtfModules", "rtfForms", "rtfClasses", "rtfAPIs"};
-// Log switches: settings key, caption.
+// Log switches (frmQuillet::LogSwitch): settings key, caption.
 constexpr const char* kLogKeys[] = {"Debug", "Error", "Log"};
 constexpr const char* kLogLabels[][2] = {{"Label8", "Debug"}, {"Label7", "Error"}, {"Label4", "Log"}};
 constexpr const char* kPlaceholders = "~Module~,~Form~,~Class~,~Procedure~,~Sub~,~ProcStart~,~ProcEnd~";
@@ -195,7 +195,7 @@ QWidget* frmQuillet::BuildLogSwitches() {
     lblLogs_->SetCaption("Logs");
     lblLogs_->SetBackStyle(ui::vbTransparent);
     logRow->addWidget(lblLogs_);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLogSwitchCount; ++i) {
         auto* box = new ui::CheckBox(logs, "chkLog", i);
         auto* label = new ui::Label(logs, kLogLabels[i][0]);
         label->SetCaption(kLogLabels[i][1]);
@@ -461,7 +461,7 @@ void frmQuillet::Form_Load() {
     program_.state.PrintEnabled = true;
     // The log switches as the settings file has them ("False" when a key is missing).
     const std::string exe = QuilletAppObject().EXEName;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLogSwitchCount; ++i) {
         const bool on = ReadIniBool(exe, kLogKeys[i], false, program_.state.IniFileName);
         {
             const QSignalBlocker block(chkLog_[static_cast<std::size_t>(i)]);
@@ -624,19 +624,15 @@ void frmQuillet::ShowViewer(const std::string& path, std::int32_t line) {
 // ---- log switches -------------------------------------------------------------------------------
 
 bool frmQuillet::chkLog_Click(int index) {
-    if (index < 0 || index > 2) return true;
+    if (index < 0 || index >= kLogSwitchCount) return true;
     const bool on = chkLog_[static_cast<std::size_t>(index)]->Value() == ui::vbChecked;
     // The key first: the library starts a log only while its switch is on.
     const bool written =
         WriteIniText(QuilletAppObject().EXEName, kLogKeys[index], on ? "True" : "False", program_.state.IniFileName);
     tovcore::clsTovcore& lib = tovcore::Global();
     switch (index) {
-        case 0:
-            program_.state.DebugLogFile = lib.InitDebugLog("");
-            break;
-        case 1:
-            program_.state.ErrorLogFile = lib.InitErrorLog("");
-            break;
+        case kDebugLog: program_.state.DebugLogFile = lib.InitDebugLog(""); break;
+        case kErrorLog: program_.state.ErrorLogFile = lib.InitErrorLog(""); break;
         default:
             program_.state.LogFile = lib.InitLog("");
             break;

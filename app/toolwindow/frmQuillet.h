@@ -48,6 +48,8 @@ class frmQuillet : public tovcore::ui::Form, public IToolWindow, private ToolHos
 public:
     // Tab indexes of SSTab1.
     enum Tab { kAppFunctions = 0, kCalledRoutines, kModules, kForms, kClasses, kAPIs, kTabCount };
+    // Indexes of the log switches chkLog(0) to chkLog(2), as the language files number them.
+    enum LogSwitch { kDebugLog = 0, kErrorLog, kRunLog, kLogSwitchCount };
 
     explicit frmQuillet(Program& program);
     ~frmQuillet() override;
@@ -74,7 +76,7 @@ public:
     void cmdExit_Click();
     void cmdPrint_Click();
     void cmdSave_Click();
-    // Applies log switch 0 (debug), 1 (error) or 2 (run log) as its box shows it: the settings key
+    // Applies log switch kDebugLog, kErrorLog or kRunLog as its box shows it: the settings key
     // is written, then the library starts the log afresh or stops it. False when the settings file
     // does not keep the switch (a user's click on the box says so).
     bool chkLog_Click(int index);
@@ -209,8 +211,8 @@ private:
     tovcore::ui::Label* Label3_ = nullptr;
     tovcore::ui::Label* lblReplaceNames_ = nullptr;
     tovcore::ui::Label* lblLogs_ = nullptr;
-    std::array<tovcore::ui::CheckBox*, 3> chkLog_{};
-    std::array<tovcore::ui::Label*, 3> logLabels_{};
+    std::array<tovcore::ui::CheckBox*, kLogSwitchCount> chkLog_{};
+    std::array<tovcore::ui::Label*, kLogSwitchCount> logLabels_{};
     tovcore::ui::Frame* fraSSTab_ = nullptr;
     tovcore::ui::SSTab* sstab_ = nullptr;
     tovcore::ui::TreeView* treProject_ = nullptr;

@@ -81,7 +81,7 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
     // The windows that show the old project's files go.
     for (const char* tag : {"frmHelp", "frmAbout", "frmView"})
         if (ui::Form* f = program_.forms.FindByTag(tag)) program_.forms.Unload(f);
-    for (int i = 0; i < 3; ++i) chkLog_Click(i);
+    for (int i = 0; i < kLogSwitchCount; ++i) chkLog_Click(i);
 
     BeginBusy();
     const double start = host_.Seconds();
@@ -204,7 +204,7 @@ void frmQuillet::MatchProcedures() {
     BeginBusy();
     routinesModel_->BeginFill();
     reports::XrefOptions options;
-    options.logSearches = chkLog_[2]->Value() == ui::vbChecked;
+    options.logSearches = chkLog_[kRunLog]->Value() == ui::vbChecked;
     routinesMatched_ = reports::MatchProcedures(project_, host_, options);
     ShowTree(treRoutines_, routinesModel_);
     EndBusy();
