@@ -7,13 +7,11 @@
 #include <tovcore/clsTovcore.h>
 
 #include "app/core/Program.h"
-#include "app/core/Settings.h"
 #include "app/forms/FormServices.h"
 #include "app/frame/FrameRules.h"
 #include "app/toolwindow/SnippetPanel.h"
 #include "app/toolwindow/SnippetStore.h"
 #include "app/toolwindow/ToolProjectFile.h"
-#include "app/toolwindow/ToolRules.h"
 #include "app/toolwindow/frmQuillet.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
