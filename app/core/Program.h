@@ -53,7 +53,6 @@ struct ProgramState {
     // The tool project.
     std::string ProjectFileName;                // the tool window's tool project file, "" for none (and once it closes)
     bool ProjectChanged = false;                // it differs from its file
-    bool ProjectOpen = false;                   // a tool project was opened in this run
 
     // The line-numbering choices of the frame's menus (index of the checked item, and the
     // increment that the increment index stands for).

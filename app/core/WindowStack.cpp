@@ -29,9 +29,9 @@ CountedServices& CountedServices::operator=(const Services& installed) {
 }
 
 std::int32_t CountedServices::Box::Show(const std::string& prompt, std::int32_t style, const std::string& title,
-                                        std::int32_t align) {
+                                        std::int32_t alignment) {
     const WindowStack::Scope shown(owner_.stack_);
-    return owner_.installed_.messageBox->Show(prompt, style, title, align);
+    return owner_.installed_.messageBox->Show(prompt, style, title, alignment);
 }
 
 std::optional<std::string> CountedServices::Dialogs::OpenFile(QWidget* owner, const FileDialogRequest& request) {

@@ -78,7 +78,7 @@ private:
     public:
         explicit Box(CountedServices& owner) : owner_(owner) {}
         std::int32_t Show(const std::string& prompt, std::int32_t style, const std::string& title,
-                          std::int32_t align) override;
+                          std::int32_t alignment) override;
 
     private:
         CountedServices& owner_;

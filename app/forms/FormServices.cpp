@@ -40,7 +40,7 @@ int PropertyInt(const QObject* obj, const char* name, int fallback) {
 
 }  // namespace
 
-void DisplayMessage(Program& program, const std::string& message, bool log, std::int32_t align) {
+void DisplayMessage(Program& program, const std::string& message, bool log, std::int32_t alignment) {
     ui::Form* tool = program.forms.FindByTag("frmQuillet");
     if (tool) {
         std::int32_t back = program.state.colors.DisplayColor;
@@ -57,7 +57,7 @@ void DisplayMessage(Program& program, const std::string& message, bool log, std:
             ui::SetProperty(panel, "Enabled", true);
             ui::SetProperty(panel, "Locked", true);
             ui::SetProperty(panel, "Text", QString::fromStdString(message));
-            ui::SetProperty(panel, "SelAlignment", align);
+            ui::SetProperty(panel, "SelAlignment", alignment);
             ui::SetProperty(panel, "BackColor", back);
             if (auto* w = qobject_cast<QWidget*>(panel)) {
                 w->raise();
@@ -163,7 +163,8 @@ struct Place {
 
 // The window's normal place in twips: while it is minimised or maximised, the place it goes back to.
 Place NormalPlace(ui::Form* form) {
-    if (form->WindowState() == 0 || !form->isWindow()) return {form->Left(), form->Top(), form->Width(), form->Height()};
+    if (form->WindowState() == ui::vbNormal || !form->isWindow())
+        return {form->Left(), form->Top(), form->Width(), form->Height()};
     const QRect normal = form->normalGeometry();
     const int frameW = form->frameGeometry().width() - form->geometry().width();
     const int frameH = form->frameGeometry().height() - form->geometry().height();
@@ -283,13 +284,13 @@ bool MayReplaceWrittenName(Program& program, const std::string& chosen, const st
                            const std::string& title) {
     if (written == chosen || platform::EntryKindText(written) == "does not exist") return true;
     return program.services.messageBox->Show(written + " already exists.\nDo you want to replace it?",
-                                             vbYesNo | vbQuestion, title, 2) == kYes;
+                                             vbYesNo | vbQuestion, title, align::kCenter) == kYes;
 }
 
 bool AskSaveOnClose(Program& program) {
     if (!program.state.ProjectChanged) return true;
-    const std::int32_t answer = program.services.messageBox->Show("Do you want to save this project?",
-                                                                  vbYesNoCancel | vbQuestion, Lib().GetVersion(), 2);
+    const std::int32_t answer = program.services.messageBox->Show(
+        "Do you want to save this project?", vbYesNoCancel | vbQuestion, Lib().GetVersion(), align::kCenter);
     if (answer == kYes) {
         program.state.ProjectChanged = true;
         return true;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/services/Services.h"
+
 class QObject;
 class QWidget;
 
@@ -31,8 +33,10 @@ struct clsFrmPos {
 };
 
 // Shows a message in the tool window's status panel (rtfMsg) on the colour of the tab page shown,
-// optionally also in the run log. Alignment 0 left, 2 centred. Does nothing without a tool window.
-void DisplayMessage(Program& program, const std::string& message, bool log = false, std::int32_t align = 2);
+// optionally also in the run log, aligned left or centred (align::kLeft, align::kCenter). Does
+// nothing without a tool window.
+void DisplayMessage(Program& program, const std::string& message, bool log = false,
+                    std::int32_t alignment = align::kCenter);
 // Empties and hides the status panel.
 void ClearMessage(Program& program);
 // Says what the status panel shows to a screen reader, for a result that is shown only there (the

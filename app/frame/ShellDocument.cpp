@@ -11,12 +11,13 @@ bool ShellDocument(Program& program, const std::string& document, bool webPage) 
     if (!webPage) {
         std::error_code ec;
         if (!std::filesystem::exists(document, ec)) {
-            services.messageBox->Show(document + " File not found", vbOKOnly, "", 2);
+            services.messageBox->Show(document + " File not found", vbOKOnly, "", align::kCenter);
             return false;
         }
     }
     const bool taken = webPage ? services.launcher->OpenUrl(document) : services.launcher->OpenDocument(document);
-    if (!taken) services.messageBox->Show("No application is associated with this file type.", vbOKOnly, "", 2);
+    if (!taken)
+        services.messageBox->Show("No application is associated with this file type.", vbOKOnly, "", align::kCenter);
     return taken;
 }
 

@@ -354,7 +354,7 @@ void frmBackGround::Load() {
     SaveIniInformation(true, false);
     ChangeMenuSelectColors();
     UpdateMenus();
-    SetWindowState(2);
+    SetWindowState(ui::vbMaximized);
     show();
 }
 
@@ -368,7 +368,7 @@ void frmBackGround::GetIniInformation(bool frame, bool tool) {
         ReadIniText("Screen", "WindowState", "2", ini);
     }
     if (frame) {
-        SetWindowState(0);
+        SetWindowState(ui::vbNormal);
         std::int32_t left = ReadIniNumber("BScreen", "Left", Left(), ini);
         std::int32_t top = ReadIniNumber("BScreen", "Top", Top(), ini);
         std::int32_t width = ReadIniNumber("BScreen", "Width", Width(), ini);
@@ -378,9 +378,9 @@ void frmBackGround::GetIniInformation(bool frame, bool tool) {
             BringOntoScreen(left, top, width, height);
             Move(left, top, width, height);
         }
-        const int state = ReadIniNumber("BScreen", "WindowState", 2, ini);
-        SetWindowState(state >= 0 && state <= 2 ? state : 2);
-        if (WindowState() == 0) Lib().CenterObject(this);
+        const int state = ReadIniNumber("BScreen", "WindowState", ui::vbMaximized, ini);
+        SetWindowState(state >= ui::vbNormal && state <= ui::vbMaximized ? state : ui::vbMaximized);
+        if (WindowState() == ui::vbNormal) Lib().CenterObject(this);
     }
 }
 
@@ -484,7 +484,7 @@ void frmBackGround::mnuProjectList_Click(int index) {
     if (!platform::IsRegularFile(path)) {
         const std::int32_t answer = program_.services.messageBox->Show(
             path + "\r\n\r\nThis project file no longer exists. Remove it from the list of recent projects?",
-            vbYesNo | vbQuestion, "Recent Projects", 2);
+            vbYesNo | vbQuestion, "Recent Projects", align::kCenter);
         if (answer == kYes) {
             recent_.erase(recent_.begin() + index);
             const std::string keep = program_.state.ProjectFileName;
@@ -668,19 +668,19 @@ void frmBackGround::OnColorChosen(int which) {
         program_.services.messageBox->Show(
             SettingNotSavedMessage(std::string("The ") + cmd.word + " colour", s.IniFileName,
                                    "\n\nIt is used until Quillet closes."),
-            vbOKOnly, "", 2);
+            vbOKOnly, "", align::kCenter);
     ChangeMenuSelectColors();
     // Every other loaded window is painted again in the new scheme; the frame keeps its own
     // background and only takes the form colour where the form colour applies.
     for (ui::Form* window : program_.forms.List()) {
         if (window == this) {
-            if (which == 0) Lib().ShowFormColor(this, color);
+            if (cmd.color == &ColorScheme::FormColor) Lib().ShowFormColor(this, color);
             continue;
         }
         SkinForm(program_, window);
         QCoreApplication::processEvents();
     }
-    if (which == 3)
+    if (cmd.color == &ColorScheme::ButtonTabTextColor)
         if (IToolWindow* tool = LoadedToolWindow()) tool->ChangeLabelBackColor();
     if (cmd.hourglass) Lib().HourGlassOff(this);
 }
@@ -694,7 +694,8 @@ void frmBackGround::ToggleCheckForUpdates() {
     if (!WriteIniBool("Quillet", "CheckForUpdates", !s.CheckForUpdates, s.IniFileName)) {
         MenuItem("mnuCheckForUpdates")->SetChecked(s.CheckForUpdates);
         program_.services.messageBox->Show(
-            SettingNotSavedMessage("Check For Updates", s.IniFileName, "\n\nIt stays as it was."), vbOKOnly, "", 2);
+            SettingNotSavedMessage("Check For Updates", s.IniFileName, "\n\nIt stays as it was."), vbOKOnly, "",
+            align::kCenter);
         return;
     }
     s.CheckForUpdates = !s.CheckForUpdates;
@@ -715,11 +716,12 @@ void frmBackGround::Refresh() {
 
 void frmBackGround::OpenLog(const std::string& path, const char* what) {
     if (!platform::IsRegularFile(path)) {
-        program_.services.messageBox->Show(std::string("The ") + what + " log has not been started.", vbOKOnly, "", 2);
+        program_.services.messageBox->Show(std::string("The ") + what + " log has not been started.", vbOKOnly, "",
+                                           align::kCenter);
         return;
     }
     if (!program_.services.launcher->OpenInEditor(path))
-        program_.services.messageBox->Show("No program could be started to show " + path, vbOKOnly, "", 2);
+        program_.services.messageBox->Show("No program could be started to show " + path, vbOKOnly, "", align::kCenter);
 }
 
 void frmBackGround::mnuViewDebugLog_Click() { OpenLog(program_.state.DebugLogFile, "debug"); }
@@ -745,7 +747,7 @@ bool frmBackGround::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && program_.services.screen &&
         program_.services.screen->ResolutionChanged()) {
         Refresh();
-        program_.services.messageBox->Show("Resolution Has Changed", vbOKOnly, "", 2);
+        program_.services.messageBox->Show("Resolution Has Changed", vbOKOnly, "", align::kCenter);
     }
     return ui::Form::event(e);
 }

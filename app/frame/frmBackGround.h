@@ -85,6 +85,7 @@ private:
     void KeepAccessKeysApart(QWidget* tool);
     void OnQueryUnload(int& cancel, int mode);
     void OnUnload(int& cancel);
+    // The Colors menu item `which` (its place in the menu) was chosen.
     void OnColorChosen(int which);
     void SaveAs();
     void ToggleCheckForUpdates();

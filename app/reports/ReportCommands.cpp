@@ -34,7 +34,7 @@ namespace quillet {
 namespace {
 
 void Message(Program& program, const std::string& text) {
-    program.services.messageBox->Show(text, vbOKOnly, "", 2);
+    program.services.messageBox->Show(text, vbOKOnly, "", align::kCenter);
 }
 
 // The tab's default file name with ".pdf" for ".txt" ("" for the API tab).
@@ -75,7 +75,7 @@ std::string Destination(const PrintTarget& target) {
 bool RunJob(ReportTabs& tabs, PrintTarget& target, const std::vector<int>& tabsToPrint) {
     Program& program = tabs.program;
     const reports::ReportStamp stamp = ReportStampNow(program);
-    DisplayMessage(program, "Printing to " + Destination(target) + " ...", false, 0);
+    DisplayMessage(program, "Printing to " + Destination(target) + " ...", false, align::kLeft);
     // Paint the line now; the job itself does not serve the event loop, and no click may reach
     // the window while it runs.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -108,8 +108,8 @@ bool RunJob(ReportTabs& tabs, PrintTarget& target, const std::vector<int>& tabsT
         return false;
     }
     const std::string count = std::to_string(pages) + (pages == 1 ? " page" : " pages");
-    DisplayMessage(program,
-                   (target.pdfPath.empty() ? "Sent " : "Printed ") + count + " to " + Destination(target), true, 0);
+    DisplayMessage(program, (target.pdfPath.empty() ? "Sent " : "Printed ") + count + " to " + Destination(target),
+                   true, align::kLeft);
     return true;
 }
 

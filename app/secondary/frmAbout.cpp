@@ -29,7 +29,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 ui::Label* AboutLabel(ui::Form* form, const char* name, int top, int height, bool bold = false) {
     auto* label = new ui::Label(form, name);
-    label->SetBackStyle(0);
+    label->SetBackStyle(ui::vbTransparent);
     label->SetWordWrap(true);
     label->Move(360, top, 6240, height);
     if (bold) {
@@ -154,7 +154,8 @@ void frmAbout::StartSysInfo() {
         if (platform::IsRegularFile(candidate)) program = candidate;
     }
     if (program.empty() || !program_.services.launcher->StartDetached(program, {}))
-        program_.services.messageBox->Show("System Information Is Unavailable At This Time", vbOKOnly, "", 2);
+        program_.services.messageBox->Show("System Information Is Unavailable At This Time", vbOKOnly, "",
+                                           align::kCenter);
 }
 
 frmAbout* ShowAbout(Program& program) {

@@ -44,7 +44,8 @@ std::string frmHelp::HelpFile() const { return program_.state.ProgramFolder + "I
 bool frmHelp::LoadHelp() {
     QFile file(QString::fromStdString(HelpFile()));
     if (!file.open(QIODevice::ReadOnly)) {
-        program_.services.messageBox->Show(GetLanguageMessage(program_, 17) + " " + HelpFile(), vbOKOnly, "", 2);
+        program_.services.messageBox->Show(GetLanguageMessage(program_, 17) + " " + HelpFile(), vbOKOnly, "",
+                                           align::kCenter);
         return false;
     }
     // The help text's pictures are found beside it, wherever the program was started from; the

@@ -72,7 +72,7 @@ bool frmView::LoadFile(const std::string& path, std::int32_t lineNo) {
         failure = "Unable To Open " + path + " - " + e.what();
     }
     if (!file) {
-        program_.services.messageBox->Show(failure, vbOKOnly, "", 2);
+        program_.services.messageBox->Show(failure, vbOKOnly, "", align::kCenter);
         return false;
     }
 
@@ -116,7 +116,7 @@ bool frmView::LoadFile(const std::string& path, std::int32_t lineNo) {
 
     picture1_->SetVisible(true);
     rtfView_->SetVisible(true);
-    SetWindowState(2);
+    SetWindowState(tovcore::ui::vbMaximized);
     show();
     raise();
     activateWindow();

@@ -44,8 +44,8 @@ std::string QtFilter(const std::string& filter) {
 }
 
 std::int32_t QtMessageBox::Show(const std::string& prompt, std::int32_t style, const std::string& title,
-                                std::int32_t align) {
-    return tovcore::Global().MyMsgBox(prompt, style, title, align);
+                                std::int32_t alignment) {
+    return tovcore::Global().MyMsgBox(prompt, style, title, alignment);
 }
 
 namespace {

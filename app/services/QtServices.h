@@ -14,7 +14,7 @@ namespace quillet {
 class QtMessageBox : public MessageBoxService {
 public:
     std::int32_t Show(const std::string& prompt, std::int32_t style, const std::string& title,
-                      std::int32_t align) override;
+                      std::int32_t alignment) override;
 };
 
 class QtDialogs : public DialogService {

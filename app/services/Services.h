@@ -11,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/host.h"
+
 class QPrinter;
 class QWidget;
 
 namespace quillet {
+
+// The alignment of a message box's prompt and of the status panel's text (align::kLeft,
+// align::kCenter): the engine's, one set for the engine's messages and the windows' own.
+namespace align = engine::align;
 
 // Answers of a message box: the button pressed. 0 means the box was dismissed without an answer
 // (a scripted fake may answer so; callers treat it as Cancel).
@@ -29,10 +35,10 @@ enum MsgStyle : std::int32_t {
 class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
-    // Shows the library's message box (prompt, style, title, alignment 0 left / 2 centred) and
-    // returns the answer.
+    // Shows the library's message box (prompt, style, title, alignment: align::kLeft or
+    // align::kCenter) and returns the answer.
     virtual std::int32_t Show(const std::string& prompt, std::int32_t style = vbOKOnly, const std::string& title = "",
-                              std::int32_t align = 2) = 0;
+                              std::int32_t alignment = align::kCenter) = 0;
 };
 
 // One file dialog. `filter` is written as the program's filters are: "Projects |*.qlp" or

@@ -194,7 +194,7 @@ StartResult Main(Program& program, const tovcore::AppObject& app, const StartOpt
         const std::string why =
             SettingsSetUpFailure(s.objSpecialFolders.ApplicationDataFolderLocal, app.EXEName + ".ini");
         std::fprintf(stderr, "%s\n", why.c_str());
-        program.services.messageBox->Show(why, vbOKOnly | vbCritical, "", 2);
+        program.services.messageBox->Show(why, vbOKOnly | vbCritical, "", align::kCenter);
         return result;
     }
     const std::string& ini = s.IniFileName;
@@ -202,7 +202,7 @@ StartResult Main(Program& program, const tovcore::AppObject& app, const StartOpt
     // defaults and leaves that file alone.
     if (const std::string why = UnusedFileWarning("settings file", ini, "Quillet starts with its default settings");
         !why.empty())
-        program.services.messageBox->Show(why, vbOKOnly | vbExclamation, "", 2);
+        program.services.messageBox->Show(why, vbOKOnly | vbExclamation, "", align::kCenter);
     s.ProgramFolder = Lib().FixPath(options.programFolder);
     s.LanguagesFolder = s.objSpecialFolders.ApplicationDataFolderLocal + "Languages/";
     s.LanguageFile = LanguageFilePath(s.LanguagesFolder, ReadIniText("Quillet", "Language", "Default", ini));
@@ -235,16 +235,15 @@ StartResult Main(Program& program, const tovcore::AppObject& app, const StartOpt
     const bool iniWritable = iniState == tovcore::IniFileState::Usable || iniState == tovcore::IniFileState::Missing;
     if (const std::string iniFailure = iniWritable ? tovcore::IniWriteFailure(ini) : std::string();
         !seeded || !iniFailure.empty())
-        program.services.messageBox->Show(
-            DataFolderNotWritten(s.objSpecialFolders.ApplicationDataFolderLocal,
-                                 iniFailure.empty() ? seedFailure : iniFailure),
-            vbOKOnly | vbExclamation, "", 2);
+        program.services.messageBox->Show(DataFolderNotWritten(s.objSpecialFolders.ApplicationDataFolderLocal,
+                                                               iniFailure.empty() ? seedFailure : iniFailure),
+                                          vbOKOnly | vbExclamation, "", align::kCenter);
     s.LanguageFileExists = Lib().FileExists(s.LanguageFile);
     if (s.LanguageFileExists) {
         const std::string why = UnusedFileWarning("language file", s.LanguageFile, "Quillet shows its own texts");
         if (!why.empty()) {
             s.LanguageFileExists = false;
-            program.services.messageBox->Show(why, vbOKOnly | vbExclamation, "", 2);
+            program.services.messageBox->Show(why, vbOKOnly | vbExclamation, "", align::kCenter);
         }
     }
     FindStartedLogs(s, app.EXEName);

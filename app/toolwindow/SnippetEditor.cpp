@@ -94,8 +94,8 @@ bool SnippetEditor::Save() {
     QString text = edit_->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
     if (!EncodeSnippet(text, bytes)) {
-        messages_.Show("The snippet holds characters that a Visual Basic file cannot hold; it was not saved.",
-                       vbOKOnly, "", 2);
+        messages_.Show("The snippet holds characters that a Visual Basic file cannot hold; it was not saved.", vbOKOnly,
+                       "", align::kCenter);
         return false;
     }
     // The snippet folder is the user's alone; a snippet that is a symbolic link stays one: the file
@@ -106,7 +106,7 @@ bool SnippetEditor::Save() {
     std::error_code ec;
     if (!target.empty()) std::filesystem::create_directories(platform::FolderOf(target), ec);
     if (target.empty() || !platform::WriteFileAtomic(target, bytes, &why)) {
-        messages_.Show("The snippet " + path_ + " could not be saved: " + why, vbOKOnly, "", 2);
+        messages_.Show("The snippet " + path_ + " could not be saved: " + why, vbOKOnly, "", align::kCenter);
         return false;
     }
     edit_->document()->setModified(false);
@@ -116,8 +116,8 @@ bool SnippetEditor::Save() {
 
 void SnippetEditor::closeEvent(QCloseEvent* event) {
     if (Modified()) {
-        const std::int32_t answer =
-            messages_.Show("Save the changes to " + name_.toStdString() + "?", vbYesNoCancel | vbQuestion, "", 2);
+        const std::int32_t answer = messages_.Show("Save the changes to " + name_.toStdString() + "?",
+                                                   vbYesNoCancel | vbQuestion, "", align::kCenter);
         if (answer == kYes) {
             if (!Save()) {
                 event->ignore();

@@ -44,7 +44,7 @@ SnippetPanel::SnippetPanel(Program& program, SnippetKind kind, QWidget* containe
     const PanelNames& n = kNames[static_cast<int>(kind)];
     comboLabel_ = new Label(container, n.comboLabel);
     comboLabel_->SetCaption(n.caption);
-    comboLabel_->SetBackStyle(0);
+    comboLabel_->SetBackStyle(vbTransparent);
     cbo_ = new ComboBox(container, n.combo);
     cbo_->setEditable(true);
     cbo_->setInsertPolicy(QComboBox::NoInsert);
@@ -53,7 +53,7 @@ SnippetPanel::SnippetPanel(Program& program, SnippetKind kind, QWidget* containe
     add_->SetCaption("Add");
     listLabel_ = new Label(container, n.listLabel);
     listLabel_->SetCaption(n.caption);
-    listLabel_->SetBackStyle(0);
+    listLabel_->SetBackStyle(vbTransparent);
     listLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lst_ = new ListBox(container, n.list);
     listLabel_->setBuddy(lst_);
@@ -132,14 +132,15 @@ void SnippetPanel::Add() {
     if (name.empty()) return;
     MessageBoxService& box = *program_.services.messageBox;
     if (!IsAcceptableSnippetName(name)) {
-        box.Show("\"" + name + "\" cannot be a snippet's name: it must be a file name without / \\ < > : \" | ? * or \"..\"",
-                 vbOKOnly, "", 2);
+        box.Show(
+            "\"" + name + "\" cannot be a snippet's name: it must be a file name without / \\ < > : \" | ? * or \"..\"",
+            vbOKOnly, "", align::kCenter);
         return;
     }
     const bool repeat = std::any_of(selected_.begin(), selected_.end(),
                                     [&](const std::string& s) { return platform::IEqualsUtf8(s, name); });
     if (repeat) {
-        box.Show(raw + Side(kind_).duplicateText, vbOKOnly, "", 2);
+        box.Show(raw + Side(kind_).duplicateText, vbOKOnly, "", align::kCenter);
         return;
     }
     selected_.push_back(name);

@@ -67,6 +67,20 @@ std::string SuggestedToolProject(const std::string& vbProject) {
            kToolProjectExtension;
 }
 
+std::string MakeEmptyToolProject(const std::string& path) {
+    std::string why;
+    const tovcore::IniFileState state = tovcore::CheckIniFile(path);
+    if (state == tovcore::IniFileState::ReadOnly)
+        why = "the file is read-only";
+    else if (state == tovcore::IniFileState::FolderReadOnly)
+        why = "its folder may not be written";
+    else if (const std::string target = platform::LinkTarget(path); target.empty())
+        why = "its symbolic links lead round in a circle";
+    else
+        platform::WriteFileAtomic(target, "", &why);
+    return why;
+}
+
 std::string ReadProjectName(const std::string& file) {
     return tovcore::Global().GetIniString(kSection, "ProjectName", "", file);
 }

@@ -49,6 +49,11 @@ std::string WhyNoToolProjectGoesInto(const std::string& path, const std::string&
 // name and ".qlp" ("/src/App.vbp" gives "/src/App.qlp").
 std::string SuggestedToolProject(const std::string& vbProject);
 
+// Makes `path` an empty file for a new tool project. A read-only file stays as it is; a link stays
+// a link and the file it leads to is emptied, as every later save writes through it. Returns why
+// it could not be made ("the file is read-only", ...), "" when it was.
+std::string MakeEmptyToolProject(const std::string& path);
+
 // The path of the Visual Basic project (as the library's reads do, a missing key is written back
 // empty).
 std::string ReadProjectName(const std::string& file);

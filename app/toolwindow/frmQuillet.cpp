@@ -45,7 +45,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr const char* kTabCaptions[] = {"App Functions",    "Called Routines",   "Module Definitions",
                                         "Form Definitions", "Class Definitions", "API's"};
 constexpr const char* kReportBoxNames[] = {"rtfModules", "rtfForms", "rtfClasses", "rtfAPIs"};
-// Log switches: settings key, caption.
+// Log switches (frmQuillet::LogSwitch): settings key, caption.
 constexpr const char* kLogKeys[] = {"Debug", "Error", "Log"};
 constexpr const char* kLogLabels[][2] = {{"Label8", "Debug"}, {"Label7", "Error"}, {"Label4", "Log"}};
 constexpr const char* kPlaceholders = "~Module~,~Form~,~Class~,~Procedure~,~Sub~,~ProcStart~,~ProcEnd~";
@@ -63,7 +63,7 @@ ui::MyButton* MakeButton(QWidget* container, const char* name, const char* capti
 // ignore the palettes that the colour commands give the controls inside it.)
 ui::Frame* PlainFrame(QWidget* container, const char* name) {
     auto* f = new ui::Frame(container, name);
-    f->SetBorderStyle(0);
+    f->SetBorderStyle(ui::vbBSNone);
     return f;
 }
 
@@ -71,7 +71,7 @@ ui::Frame* PlainFrame(QWidget* container, const char* name) {
 
 frmQuillet::frmQuillet(Program& program)
     : ui::Form("frmQuillet", program.frame ? program.frame->ClientArea() : nullptr), program_(program),
-      host_(program, *this), tabs_{program, project_, reports_, this} {
+      host_(program, *this), document_(program.state, host_, host_), tabs_{program, project_, reports_, this} {
     // Form_Initialize: the window carries its own name in its tag, so IsFormLoaded finds it.
     SetTag("frmQuillet");
     program_.forms.Add(this);
@@ -127,6 +127,9 @@ void frmQuillet::FitMinimumWidths() {
     fraSSTab_->setMinimumWidth(kTabCount * (widest + 16));
 }
 
+// The controls, group by group in the order the keyboard passes them: the upper panel (the
+// project path, the log switches, the snippet choice), the report pages with the status box over
+// them, the call-site list, and the button strip.
 void frmQuillet::BuildControls() {
     QWidget* client = Client();
     auto* outer = new QVBoxLayout(client);
@@ -147,7 +150,27 @@ void frmQuillet::BuildControls() {
     upper->setContentsMargins(0, 0, 0, 0);
     upper->setHorizontalSpacing(8);
     upper->setVerticalSpacing(4);
+    upper->addWidget(BuildProjectPath(), 0, 0);
+    upper->addWidget(BuildLogSwitches(), 0, 1, Qt::AlignBottom);
+    upper->addWidget(BuildSnippetChoice(), 1, 0, 1, 2);
+    upper->setColumnStretch(0, 1);
 
+    main->addWidget(BuildReportPages(), 1);
+
+    List1_ = new ui::ListBox(fraQuillet_, "List1");
+    SetAccessibleWhat(List1_, "Call sites");
+    List1_->hide();
+
+    main->addWidget(BuildButtonStrip());
+    ConnectCommands();
+    if (program_.frame)
+        new ReportPopup(program_.frame->ReportPopupMenu(), {reportBoxes_[0], reportBoxes_[1], reportBoxes_[2]}, this);
+    // An edit of the project path changes the tool project.
+    connect(txtProject_, &QLineEdit::textChanged, this, [this] { document_.MarkChanged(); });
+}
+
+// The Visual Basic project's path and the Browse button.
+ui::Frame* frmQuillet::BuildProjectPath() {
     fraProjects_ = new ui::Frame(Picture2_, "fraProjects");
     fraProjects_->SetCaption("VBP/VBG Projects");
     auto* projects = new QHBoxLayout(fraProjects_);
@@ -158,21 +181,25 @@ void frmQuillet::BuildControls() {
     cmdBrowse_->setToolTip(tr("Choose the Visual Basic project or group"));
     projects->addWidget(txtProject_, 1);
     projects->addWidget(cmdBrowse_);
-    upper->addWidget(fraProjects_, 0, 0);
+    txtProject_->installEventFilter(this);  // a key or click there: the user works in the box
+    return fraProjects_;
+}
 
+// The three log switches, each a check box with a caption that a click also toggles it by.
+QWidget* frmQuillet::BuildLogSwitches() {
     auto* logs = new QWidget(Picture2_);
     logs->setObjectName("Logs");
     auto* logRow = new QHBoxLayout(logs);
     logRow->setContentsMargins(0, 8, 0, 0);
     lblLogs_ = new ui::Label(logs, "lblLogs");
     lblLogs_->SetCaption("Logs");
-    lblLogs_->SetBackStyle(0);
+    lblLogs_->SetBackStyle(ui::vbTransparent);
     logRow->addWidget(lblLogs_);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLogSwitchCount; ++i) {
         auto* box = new ui::CheckBox(logs, "chkLog", i);
         auto* label = new ui::Label(logs, kLogLabels[i][0]);
         label->SetCaption(kLogLabels[i][1]);
-        label->SetBackStyle(0);
+        label->SetBackStyle(ui::vbTransparent);
         label->setBuddy(box);
         label->installEventFilter(this);  // a click on the caption toggles its box
         chkLog_[static_cast<std::size_t>(i)] = box;
@@ -187,15 +214,18 @@ void frmQuillet::BuildControls() {
                                           SettingNotSavedMessage(std::string("The ") + kLogLabels[i][1] + " log switch",
                                                                  program_.state.IniFileName,
                                                                  "\n\nIt applies until Quillet closes."),
-                                          vbOKOnly, "", 2);
+                                          vbOKOnly, "", align::kCenter);
                               },
                               CommandGate::Kind::Command, [box] {
                                   const QSignalBlocker block(box);
-                                  box->SetValue(box->Value() == 1 ? 0 : 1);
+                                  box->SetValue(box->Value() == ui::vbChecked ? ui::vbUnchecked : ui::vbChecked);
                               });
     }
-    upper->addWidget(logs, 0, 1, Qt::AlignBottom);
+    return logs;
+}
 
+// The two snippet sides and, beside them, the placeholders a snippet may hold.
+ui::Frame* frmQuillet::BuildSnippetChoice() {
     fraCode_ = new ui::Frame(Picture2_, "fraCode");
     fraCode_->SetCaption("Add In Code");
     auto* code = new QHBoxLayout(fraCode_);
@@ -208,7 +238,7 @@ void frmQuillet::BuildControls() {
     code->addLayout(preGrid, 1);
     code->addLayout(postGrid, 1);
     Label3_ = new ui::Label(fraCode_, "Label3");
-    Label3_->SetBackStyle(0);
+    Label3_->SetBackStyle(ui::vbTransparent);
     Label3_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblReplaceNames_ = new ui::Label(fraCode_, "lblReplaceNames");
     lblReplaceNames_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -216,17 +246,18 @@ void frmQuillet::BuildControls() {
     lblReplaceNames_->setContentsMargins(6, 0, 6, 0);
     code->addWidget(Label3_);
     code->addWidget(lblReplaceNames_);
-    upper->addWidget(fraCode_, 1, 0, 1, 2);
-    upper->setColumnStretch(0, 1);
     for (SnippetPanel* side : {pre_, post_}) {
         connect(side, &SnippetPanel::SelectionChanged, this, &frmQuillet::SnippetSelectionChanged);
         connect(side, &SnippetPanel::InputChanged, this, &frmQuillet::UpdateControls);
     }
+    return fraCode_;
+}
 
-    // The tab control with the report pages, and the status box over it.
+// The tab control with the two trees and the four report boxes on its pages, and the status box
+// over it.
+ui::Frame* frmQuillet::BuildReportPages() {
     fraSSTab_ = PlainFrame(fraQuillet_, "fraSSTab");
     SetAccessibleWhat(fraSSTab_, "Reports");
-    main->addWidget(fraSSTab_, 1);
     sstab_ = new ui::SSTab(fraSSTab_, "SSTab1");
     sstab_->SetTabs(kTabCount);
     sstab_->SetTabsPerRow(kTabCount);
@@ -235,6 +266,33 @@ void frmQuillet::BuildControls() {
     sstab_->installEventFilter(this);
     fraSSTab_->installEventFilter(this);
 
+    BuildTrees();
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new ui::RichTextBox(sstab_, kReportBoxNames[i]);
+        InitReportBox(box);
+        reportBoxes_[static_cast<std::size_t>(i)] = box;
+        sstab_->PlaceOnTab(box, kModules + i);
+    }
+    // A page chosen while another command runs is refused (the one shown stays); a page the
+    // window's own code chooses (ShowTab) is part of the command that chooses it.
+    program_.gate.Connect(sstab_, &ui::SSTab::Click, this, [this](int previous) { SSTab1_Click(previous); },
+                          CommandGate::Kind::Command, [this](int previous) {
+                              const QSignalBlocker block(sstab_);
+                              sstab_->SetTab(previous);
+                          });
+    ConnectTrees();
+
+    rtfMsg_ = new ui::RichTextBox(fraSSTab_, "rtfMsg");
+    rtfMsg_->SetLocked(true);
+    SetAccessibleWhat(rtfMsg_, "Status");
+    rtfMsg_->setFrameShape(QFrame::Box);
+    rtfMsg_->hide();
+    return fraSSTab_;
+}
+
+// The project tree and the Called Routines tree, each a view over the engine's tree, on the
+// first two pages.
+void frmQuillet::BuildTrees() {
     treProject_ = new ui::TreeView(sstab_, "treProject");
     treRoutines_ = new ui::TreeView(sstab_, "treRoutines");
     projectModel_ = new views::TreeModel(project_.treProject, true, this);
@@ -257,25 +315,15 @@ void frmQuillet::BuildControls() {
     views::AnnounceChecks(treProject_, projectModel_);
     sstab_->PlaceOnTab(treProject_, kAppFunctions);
     sstab_->PlaceOnTab(treRoutines_, kCalledRoutines);
-    for (int i = 0; i < 4; ++i) {
-        auto* box = new ui::RichTextBox(sstab_, kReportBoxNames[i]);
-        InitReportBox(box);
-        reportBoxes_[static_cast<std::size_t>(i)] = box;
-        sstab_->PlaceOnTab(box, kModules + i);
-    }
-    // A page chosen while another command runs is refused (the one shown stays); a page the
-    // window's own code chooses (ShowTab) is part of the command that chooses it.
-    program_.gate.Connect(sstab_, &ui::SSTab::Click, this, [this](int previous) { SSTab1_Click(previous); },
-                          CommandGate::Kind::Command, [this](int previous) {
-                              const QSignalBlocker block(sstab_);
-                              sstab_->SetTab(previous);
-                          });
+}
+
+// A tick goes to the engine's tree; a click, or Return, on a node opens it.
+void frmQuillet::ConnectTrees() {
     connect(projectModel_, &views::TreeModel::NodeCheck, this, &frmQuillet::treProject_NodeCheck);
     treProject_->viewport()->installEventFilter(this);
     // Return on a node opens it as a click does.
     treProject_->installEventFilter(this);
     treRoutines_->installEventFilter(this);
-    txtProject_->installEventFilter(this);
     program_.gate.Connect(treProject_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         // A click on the check box only checks it; a click on the node opens it.
         if (views::OnCheckIndicator(treProject_, index, lastRelease_)) return;
@@ -284,21 +332,12 @@ void frmQuillet::BuildControls() {
     program_.gate.Connect(treRoutines_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         treRoutines_NodeClick(routinesModel_->NodeOf(index));
     });
+}
 
-    rtfMsg_ = new ui::RichTextBox(fraSSTab_, "rtfMsg");
-    rtfMsg_->SetLocked(true);
-    SetAccessibleWhat(rtfMsg_, "Status");
-    rtfMsg_->setFrameShape(QFrame::Box);
-    rtfMsg_->hide();
-
-    List1_ = new ui::ListBox(fraQuillet_, "List1");
-    SetAccessibleWhat(List1_, "Call sites");
-    List1_->hide();
-
-    // The button strip.
+// The button strip: Add Code and Undo, Print and Save, Cancel and Exit.
+ui::Frame* frmQuillet::BuildButtonStrip() {
     fraButton_ = PlainFrame(fraQuillet_, "fraButton");
     SetAccessibleWhat(fraButton_, "Commands");
-    main->addWidget(fraButton_);
     auto* buttons = new QHBoxLayout(fraButton_);
     buttons->setContentsMargins(0, 2, 0, 0);
     cmdAddCode_ = MakeButton(fraButton_, "cmdAddCode", "&Add Code");
@@ -315,7 +354,11 @@ void frmQuillet::BuildControls() {
     buttons->addStretch(1);
     buttons->addWidget(cmdCancel_);
     buttons->addWidget(cmdExit_);
-    // Every button passes the gate: one command at a time; Cancel and Exit always pass.
+    return fraButton_;
+}
+
+// Every button passes the gate: one command at a time; Cancel and Exit always pass.
+void frmQuillet::ConnectCommands() {
     using Kind = CommandGate::Kind;
     const struct {
         ui::MyButton* button;
@@ -332,9 +375,6 @@ void frmQuillet::BuildControls() {
     };
     for (const auto& c : commands)
         program_.gate.Connect(c.button, &QPushButton::clicked, this, [this, slot = c.slot] { (this->*slot)(); }, c.kind);
-    if (program_.frame)
-        new ReportPopup(program_.frame->ReportPopupMenu(), {reportBoxes_[0], reportBoxes_[1], reportBoxes_[2]}, this);
-    connect(txtProject_, &QLineEdit::textChanged, this, [this] { program_.state.ProjectChanged = true; });
 }
 
 ui::RichTextBox* frmQuillet::ReportBox(int tab) const {
@@ -421,11 +461,11 @@ void frmQuillet::Form_Load() {
     program_.state.PrintEnabled = true;
     // The log switches as the settings file has them ("False" when a key is missing).
     const std::string exe = QuilletAppObject().EXEName;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLogSwitchCount; ++i) {
         const bool on = ReadIniBool(exe, kLogKeys[i], false, program_.state.IniFileName);
         {
             const QSignalBlocker block(chkLog_[static_cast<std::size_t>(i)]);
-            chkLog_[static_cast<std::size_t>(i)]->SetValue(on ? 1 : 0);
+            chkLog_[static_cast<std::size_t>(i)]->SetValue(on ? ui::vbChecked : ui::vbUnchecked);
         }
         if (on) chkLog_Click(i);
     }
@@ -476,30 +516,27 @@ void frmQuillet::QueryUnload(int& cancel, int) {
         cancel = 1;
         return;
     }
-    if (program_.state.ProjectChanged && program_.state.ProjectFileName.empty()) {
+    if (document_.Changed() && document_.FileName().empty()) {
         // Yes without a tool project file: the user names one; cancelling keeps the window.
         const std::string path = DialogProjectBrowse(ToolProjectChoice::Picked, false);
         if (path.empty()) {
             cancel = 1;
             return;
         }
-        program_.state.ProjectFileName = path;
-        program_.state.ProjectOpen = true;
+        document_.SetFileName(path);
     }
 }
 
 void frmQuillet::Unload(int& cancel) {
-    ProgramState& s = program_.state;
     // A save that fails (the user was told why and what to do) keeps the window and the change.
-    if (!SaveProjectInformation(s.ProjectChanged)) {
+    if (!SaveProjectInformation(document_.Changed())) {
         cancel = 1;
         return;
     }
     exitPending_ = false;
     // The tool project closes with the window: nothing that is done without it (a line-numbering
     // choice) belongs to it, and the next tool window starts blank and never writes into it.
-    s.ProjectFileName.clear();
-    s.ProjectChanged = false;
+    document_.Close();
     if (program_.frame) program_.frame->Window()->SetCaption(Q("Quillet - " + tovcore::Global().GetVersion()));
     // The project model goes with the window.
     projectModel_->BeginFill();
@@ -587,19 +624,15 @@ void frmQuillet::ShowViewer(const std::string& path, std::int32_t line) {
 // ---- log switches -------------------------------------------------------------------------------
 
 bool frmQuillet::chkLog_Click(int index) {
-    if (index < 0 || index > 2) return true;
-    const bool on = chkLog_[static_cast<std::size_t>(index)]->Value() == 1;
+    if (index < 0 || index >= kLogSwitchCount) return true;
+    const bool on = chkLog_[static_cast<std::size_t>(index)]->Value() == ui::vbChecked;
     // The key first: the library starts a log only while its switch is on.
     const bool written =
         WriteIniText(QuilletAppObject().EXEName, kLogKeys[index], on ? "True" : "False", program_.state.IniFileName);
     tovcore::clsTovcore& lib = tovcore::Global();
     switch (index) {
-        case 0:
-            program_.state.DebugLogFile = lib.InitDebugLog("");
-            break;
-        case 1:
-            program_.state.ErrorLogFile = lib.InitErrorLog("");
-            break;
+        case kDebugLog: program_.state.DebugLogFile = lib.InitDebugLog(""); break;
+        case kErrorLog: program_.state.ErrorLogFile = lib.InitErrorLog(""); break;
         default:
             program_.state.LogFile = lib.InitLog("");
             break;
@@ -777,7 +810,7 @@ void frmQuillet::rtnPrintAll() {
 
 void frmQuillet::SnippetSelectionChanged(bool) {
     // Both adding and removing make the tool project differ from its file.
-    program_.state.ProjectChanged = true;
+    document_.MarkChanged();
     UpdateControls();
 }
 

@@ -1,13 +1,14 @@
 // frmQuillet: the tool window, the program's one working window, inside the frame. It holds the
 // path of the Visual Basic project, the check-box tree of that project, six report tabs, the
 // snippet choice, the log switches, a status box and the command buttons; it owns the loaded
-// project the engine works on (engine::LoadedProject), keeps its own flags (busy, Undo possible,
-// Called Routines built; the tool project's change flag is the program's), hands each engine
-// command the user's choices and does what its outcome asks, and serves the engine as its host.
+// project the engine works on (engine::LoadedProject) and the tool project it was opened with
+// (ToolProjectDocument: the file, its change flag, load and save), keeps its own flags (busy, Undo
+// possible, Called Routines built), hands each engine command the user's choices and does what
+// its outcome asks, and serves the engine as its host.
 //
 // Its parts: frmQuillet.cpp (controls, layout, life cycle, tabs, tree, log switches, control
-// states), frmQuilletProject.cpp (tool project files), frmQuilletCommands.cpp (load, Add Code,
-// undo, line numbering, the Called Routines build).
+// states), frmQuilletProject.cpp (the tool project commands, their dialogs and questions),
+// frmQuilletCommands.cpp (load, Add Code, undo, line numbering, the Called Routines build).
 #pragma once
 
 #include <array>
@@ -23,6 +24,7 @@
 #include "app/core/WindowSeams.h"
 #include "app/reports/ReportCommands.h"
 #include "app/toolwindow/ToolHost.h"
+#include "app/toolwindow/ToolProjectDocument.h"
 #include "engine/command.h"
 #include "engine/project.h"
 #include "reports/definition_reports.h"
@@ -46,6 +48,8 @@ class frmQuillet : public tovcore::ui::Form, public IToolWindow, private ToolHos
 public:
     // Tab indexes of SSTab1.
     enum Tab { kAppFunctions = 0, kCalledRoutines, kModules, kForms, kClasses, kAPIs, kTabCount };
+    // Indexes of the log switches chkLog(0) to chkLog(2), as the language files number them.
+    enum LogSwitch { kDebugLog = 0, kErrorLog, kRunLog, kLogSwitchCount };
 
     explicit frmQuillet(Program& program);
     ~frmQuillet() override;
@@ -72,7 +76,7 @@ public:
     void cmdExit_Click();
     void cmdPrint_Click();
     void cmdSave_Click();
-    // Applies log switch 0 (debug), 1 (error) or 2 (run log) as its box shows it: the settings key
+    // Applies log switch kDebugLog, kErrorLog or kRunLog as its box shows it: the settings key
     // is written, then the library starts the log afresh or stops it. False when the settings file
     // does not keep the switch (a user's click on the box says so).
     bool chkLog_Click(int index);
@@ -125,6 +129,15 @@ protected:
 
 private:
     void BuildControls();
+    // The groups of controls BuildControls makes, each returning its container.
+    tovcore::ui::Frame* BuildProjectPath();
+    QWidget* BuildLogSwitches();
+    tovcore::ui::Frame* BuildSnippetChoice();
+    tovcore::ui::Frame* BuildReportPages();
+    void BuildTrees();
+    void ConnectTrees();
+    tovcore::ui::Frame* BuildButtonStrip();
+    void ConnectCommands();
     void Form_Load();
     void LayoutPages();
     void FitMinimumWidths();
@@ -149,7 +162,8 @@ private:
     bool TabHasContent(int tab) const;
     void MatchProcedures();
     void SnippetSelectionChanged(bool added);
-    void RetrieveOtherInfo(const std::string& toolProject);
+    // The line-numbering choices the tool project keeps, given to the frame's menus.
+    void RetrieveOtherInfo();
     // The tool project dialog; `forProject` (a Visual Basic project) offers a new tool project
     // beside it, under its name. A save dialog never names a file that is not a tool project: it
     // is said, and a name beside it offered; a Visual Basic project so chosen for a new tool
@@ -166,6 +180,7 @@ private:
 
     Program& program_;
     ToolHost host_;
+    ToolProjectDocument document_;  // the tool project: its file, change flag and project names
     engine::LoadedProject project_;
     reports::DefinitionReports reports_;
     ReportTabs tabs_;
@@ -176,9 +191,6 @@ private:
     // The library's Reference= line that Add Code writes into the user's project file.
     std::string referenceLine_;
     bool exitPending_ = false;  // a close waits for the window's work on the stack to return
-    // The tool project's Visual Basic project as its file names it (it may be relative to the
-    // file) and as the path box shows it: saves write the first while the box shows the second.
-    std::string storedProjectName_, shownProjectName_;
     QPointer<QWidget> focusBeforeBusy_;  // where the keyboard goes back to after the long command
     bool returnKeyboard_ = false;        // it has not gone back yet
     QString printSuffix_;                // the tab's name that the Print button's caption ends in
@@ -199,8 +211,8 @@ private:
     tovcore::ui::Label* Label3_ = nullptr;
     tovcore::ui::Label* lblReplaceNames_ = nullptr;
     tovcore::ui::Label* lblLogs_ = nullptr;
-    std::array<tovcore::ui::CheckBox*, 3> chkLog_{};
-    std::array<tovcore::ui::Label*, 3> logLabels_{};
+    std::array<tovcore::ui::CheckBox*, kLogSwitchCount> chkLog_{};
+    std::array<tovcore::ui::Label*, kLogSwitchCount> logLabels_{};
     tovcore::ui::Frame* fraSSTab_ = nullptr;
     tovcore::ui::SSTab* sstab_ = nullptr;
     tovcore::ui::TreeView* treProject_ = nullptr;

@@ -81,7 +81,7 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
     // The windows that show the old project's files go.
     for (const char* tag : {"frmHelp", "frmAbout", "frmView"})
         if (ui::Form* f = program_.forms.FindByTag(tag)) program_.forms.Unload(f);
-    for (int i = 0; i < 3; ++i) chkLog_Click(i);
+    for (int i = 0; i < kLogSwitchCount; ++i) chkLog_Click(i);
 
     BeginBusy();
     const double start = host_.Seconds();
@@ -124,13 +124,13 @@ void frmQuillet::LoadProject(bool showElapsedTime) {
     if (cancelled && !closing()) {
         // Said whatever the caller asked for: a load the user stopped is never passed over in silence.
         const std::string first = "Project Load Canceled - " + elapsed;
-        DisplayMessage(program_, first, true, 2);
+        DisplayMessage(program_, first, true, align::kCenter);
         host_.MyMsgBox(first + (loaded ? "\r\n\r\nThe project is loaded; the definition reports marked incomplete were "
                                          "stopped before their end."
                                        : "\r\n\r\nThe project is not loaded."),
-                       vbOKOnly, "", 2);
+                       vbOKOnly, "", align::kCenter);
     } else if (loaded && showElapsedTime && !cancelled && !closing()) {
-        host_.MyMsgBox("Reports Creation Elapsed Time - " + elapsed, vbOKOnly, "", 2);
+        host_.MyMsgBox("Reports Creation Elapsed Time - " + elapsed, vbOKOnly, "", align::kCenter);
     }
     UpdateControls();
 }
@@ -204,7 +204,7 @@ void frmQuillet::MatchProcedures() {
     BeginBusy();
     routinesModel_->BeginFill();
     reports::XrefOptions options;
-    options.logSearches = chkLog_[2]->Value() == 1;
+    options.logSearches = chkLog_[kRunLog]->Value() == ui::vbChecked;
     routinesMatched_ = reports::MatchProcedures(project_, host_, options);
     ShowTree(treRoutines_, routinesModel_);
     EndBusy();

@@ -34,7 +34,7 @@ int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 // A window whose factors would mean nothing: minimised, or without a size yet.
 bool Unsized(const QObject* frm) {
-    if (ui::GetProperty(frm, "WindowState").value_or(QVariant(0)).toInt() == 1) return true;
+    if (ui::GetProperty(frm, "WindowState").value_or(QVariant(ui::vbNormal)).toInt() == ui::vbMinimized) return true;
     return Measure(frm, "Width").value_or(0) <= 0 || Measure(frm, "Height").value_or(0) <= 0;
 }
 

@@ -256,7 +256,7 @@ void Label::FitToText() {
 }
 
 void Label::ApplyColors() {
-    fillBackground_ = backStyle_ != 0;
+    fillBackground_ = backStyle_ != vbTransparent;
     ControlBase::ApplyColors();
 }
 
@@ -287,15 +287,15 @@ CheckBox::CheckBox(QWidget* container, const QString& name, int index)
 
 int CheckBox::Value() const {
     switch (checkState()) {
-        case Qt::Checked: return 1;
-        case Qt::PartiallyChecked: return 2;
-        default: return 0;
+        case Qt::Checked: return vbChecked;
+        case Qt::PartiallyChecked: return vbGrayed;
+        default: return vbUnchecked;
     }
 }
 
 void CheckBox::SetValue(int value) {
-    if (value == 2) setTristate(true);
-    setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    if (value == vbGrayed) setTristate(true);
+    setCheckState(value == vbChecked ? Qt::Checked : value == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
 OptionButton::OptionButton(QWidget* container, const QString& name, int index)
@@ -318,9 +318,9 @@ void Frame::SetCaption(const QString& caption) {
 }
 
 void Frame::SetBorderStyle(int style) {
-    borderStyle_ = style == 0 ? 0 : 1;
-    setFlat(borderStyle_ == 0);
-    if (borderStyle_ == 0) {
+    borderStyle_ = style == vbBSNone ? vbBSNone : vbFixedSingle;
+    setFlat(borderStyle_ == vbBSNone);
+    if (borderStyle_ == vbBSNone) {
         DropMargins();
     } else {
         // The group box works its margins out again from the style.
@@ -334,7 +334,7 @@ void Frame::SetBorderStyle(int style) {
 // The group box sets its margins from the style whenever its title, font or style change; a
 // frame without a border keeps none.
 void Frame::DropMargins() {
-    if (borderStyle_ == 0) setContentsMargins(0, 0, 0, 0);
+    if (borderStyle_ == vbBSNone) setContentsMargins(0, 0, 0, 0);
 }
 
 void Frame::changeEvent(QEvent* event) {
@@ -344,7 +344,7 @@ void Frame::changeEvent(QEvent* event) {
 
 void Frame::paintEvent(QPaintEvent* event) {
     // Without a border only the background shows (filled by the widget itself).
-    if (borderStyle_ != 0) QGroupBox::paintEvent(event);
+    if (borderStyle_ != vbBSNone) QGroupBox::paintEvent(event);
 }
 
 PictureBox::PictureBox(QWidget* container, const QString& name, int index)

@@ -86,7 +86,7 @@ void Form::AwaitFrame() {
 
 void Form::TakeFrameIntoAccount() {
     if (!frameAwaited_) return;
-    if (!isWindow() || size() != awaitedInner_ || WindowState() != 0) {
+    if (!isWindow() || size() != awaitedInner_ || WindowState() != vbNormal) {
         frameAwaited_ = false;
         return;
     }
@@ -119,14 +119,16 @@ int Form::ScaleHeight() const {
 }
 
 int Form::WindowState() const {
-    if (isMinimized()) return 1;
-    if (isMaximized()) return 2;
-    return 0;
+    if (isMinimized()) return vbMinimized;
+    if (isMaximized()) return vbMaximized;
+    return vbNormal;
 }
 
 void Form::SetWindowState(int state) {
-    setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-    if (state == 2 && isVisible()) FillScreenWithoutManager();
+    setWindowState(state == vbMinimized   ? Qt::WindowMinimized
+                   : state == vbMaximized ? Qt::WindowMaximized
+                                          : Qt::WindowNoState);
+    if (state == vbMaximized && isVisible()) FillScreenWithoutManager();
 }
 
 // A maximised window is one that a window manager has made as large as the screen allows; without

@@ -199,7 +199,7 @@ TEST(Accessibility, TheLibrarysMessageBoxIsADialogThatReadsItsTextAndNamesItsBut
                                        break;
                                    }
                            });
-        box.Show(r.prompt, r.style, "Quillet", 2);
+        box.Show(r.prompt, r.style, "Quillet", quillet::align::kCenter);
         EXPECT_EQ(unnamed, "") << "controls and menu items without an accessible name";
         EXPECT_EQ(role, r.role);
         EXPECT_EQ(name, "Quillet");

@@ -85,6 +85,13 @@ TOVCORE_EXPORT std::int32_t TranslateColor(std::int32_t color);
 TOVCORE_EXPORT QColor ToQColor(std::int32_t color);
 TOVCORE_EXPORT std::int32_t FromQColor(const QColor& color);
 
+// ---- property values ---------------------------------------------------------------------------
+// The values of the number properties that name a state, by Visual Basic's names.
+inline constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;  // Form WindowState
+inline constexpr int vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;    // CheckBox Value
+inline constexpr int vbTransparent = 0, vbOpaque = 1;                 // Label BackStyle
+inline constexpr int vbBSNone = 0, vbFixedSingle = 1;                 // Frame BorderStyle
+
 // ---- late binding ------------------------------------------------------------------------------
 // The control's type name: the "TypeName" class info of its class (the most derived one that has
 // one), else its Qt class name; "" for no object.
@@ -256,7 +263,7 @@ public:
     // whatever its value.
     int ScaleMode() const { return scaleMode_; }
     void SetScaleMode(int mode) { scaleMode_ = mode; }
-    // 0 normal, 1 minimised, 2 maximised. A window maximised, or shown, where no window manager
+    // vbNormal, vbMinimized or vbMaximized. A window maximised, or shown, where no window manager
     // runs takes the screen's area and the keyboard itself.
     int WindowState() const;
     void SetWindowState(int state);
@@ -333,8 +340,9 @@ private:
 };
 
 // ---- controls ----------------------------------------------------------------------------------
-// A label. BackStyle 0 is transparent (the background shows through), 1 opaque. Its caption is
-// plain text: "&" and "<" show as they are. With AutoSize it takes the size of its text.
+// A label. BackStyle vbTransparent lets the background show through, vbOpaque (the default) fills
+// it. Its caption is plain text: "&" and "<" show as they are. With AutoSize it takes the size of
+// its text.
 class TOVCORE_EXPORT Label : public QLabel, public ControlBase {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "Label")
@@ -364,7 +372,7 @@ protected:
 private:
     void FitToText();
     int alignment_ = 0;
-    int backStyle_ = 1;
+    int backStyle_ = vbOpaque;
     bool autoSize_ = false;
 };
 
@@ -462,7 +470,7 @@ public:
     void SetLocked(bool on) { setReadOnly(on); }
 };
 
-// A check box. Value 0 unchecked, 1 checked, 2 greyed; Click is raised whenever Value changes,
+// A check box. Value vbUnchecked, vbChecked or vbGrayed; Click is raised whenever Value changes,
 // by the user or by code.
 class TOVCORE_EXPORT CheckBox : public QCheckBox, public ControlBase {
     Q_OBJECT
@@ -501,8 +509,9 @@ signals:
     void Click();
 };
 
-// A frame: a captioned container. BorderStyle 1 (the default) draws its border and caption;
-// 0 draws neither and leaves no margin: a container that only groups, showing its BackColor.
+// A frame: a captioned container. BorderStyle vbFixedSingle (the default) draws its border and
+// caption; vbBSNone draws neither and leaves no margin: a container that only groups, showing its
+// BackColor.
 class TOVCORE_EXPORT Frame : public QGroupBox, public ControlBase {
     Q_OBJECT
     Q_CLASSINFO("TypeName", "Frame")
@@ -523,7 +532,7 @@ protected:
 
 private:
     void DropMargins();
-    int borderStyle_ = 1;
+    int borderStyle_ = vbFixedSingle;
 };
 
 // A picture box: a plain container that shows its BackColor and, when given, a picture. Screen

@@ -50,7 +50,7 @@ std::vector<Shown> DataBackgrounds(apptest::FramedTool& f) {
     apptest::ProcessEvents();
     auto* modules = tool->findChild<ui::RichTextBox*>("rtfModules");
     out.push_back({"rtfModules", Background(modules->viewport())});
-    quillet::DisplayMessage(f.t.program, "Loading", false, 2);
+    quillet::DisplayMessage(f.t.program, "Loading", false, quillet::align::kCenter);
     apptest::ProcessEvents();
     out.push_back({"rtfMsg", Background(tool->rtfMsg()->viewport())});
     quillet::ClearMessage(f.t.program);

@@ -213,7 +213,8 @@ TEST(ScreenReaderHears, ReadOnlyTextLineByLineWithAVisibleCaretThatTheKeysMoveAn
         {"the help text", [&] { return static_cast<QWidget*>(help->rtfHelp()); }},
         {"the status panel",
          [&] {
-             DisplayMessage(f.t.program, "Printed 4 pages to the printer Office\nsecond line\nthird line", false, 0);
+             DisplayMessage(f.t.program, "Printed 4 pages to the printer Office\nsecond line\nthird line", false,
+                            quillet::align::kLeft);
              return static_cast<QWidget*>(tool->rtfMsg());
          }},
     };
