@@ -11,7 +11,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
+#include <QTest>
 
 #include "app/core/ToolWindowFactory.h"
 #include "app/frame/frmBackGround.h"
@@ -65,7 +65,8 @@ TEST(FrameScreenshot, ColorsMenuOpenWithItsSwatches) {
         QPainter p(&shot);
         p.drawImage(frame->MenuBar()->mapTo(frame, item.bottomLeft()), menu);
     } else {
-        QThread::msleep(300);
+        // The window system draws the menu once it shows it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(colors));
         apptest::ProcessEvents();
         const QRect area = frame->frameGeometry();
         shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
